@@ -1,0 +1,127 @@
+// Runs a statement or the built program in a child process and captures what
+// it wrote to standard output and standard error, and how it ended. Reports
+// of this system go to either stream and end the process through exit(), so
+// GoogleTest's death tests (standard error only) do not see all of them.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace skylagtest {
+
+struct ProcessResult {
+  std::string out;
+  std::string err;
+  int status = -1;     // exit status, or -1 when the child did not exit normally
+  int signal = 0;      // the signal that ended the child, if any
+};
+
+inline std::string ReadWholeFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+namespace detail {
+
+struct CaptureFiles {
+  std::string outName, errName;
+  int outFd = -1, errFd = -1;
+  CaptureFiles() {
+    char outTemplate[] = "/tmp/skylag-out-XXXXXX";
+    char errTemplate[] = "/tmp/skylag-err-XXXXXX";
+    outFd = mkstemp(outTemplate);
+    errFd = mkstemp(errTemplate);
+    outName = outTemplate;
+    errName = errTemplate;
+  }
+  ~CaptureFiles() {
+    close(outFd);
+    close(errFd);
+    std::remove(outName.c_str());
+    std::remove(errName.c_str());
+  }
+};
+
+inline ProcessResult Collect(pid_t pid, const CaptureFiles& files) {
+  ProcessResult result;
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0) {
+  }
+  if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+  result.out = ReadWholeFile(files.outName);
+  result.err = ReadWholeFile(files.errName);
+  return result;
+}
+
+inline void RedirectStandardStreams(const CaptureFiles& files) {
+  dup2(files.outFd, STDOUT_FILENO);
+  dup2(files.errFd, STDERR_FILENO);
+}
+
+}  // namespace detail
+
+// Runs `statement` in a forked child. A statement that returns ends the child
+// through exit(0), so exit handlers and stream flushing behave as in the
+// program.
+inline ProcessResult RunInChild(const std::function<void()>& statement) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  detail::CaptureFiles files;
+  pid_t pid = fork();
+  if (pid == 0) {
+    detail::RedirectStandardStreams(files);
+    statement();
+    std::exit(0);
+  }
+  return detail::Collect(pid, files);
+}
+
+// Runs an executable with the given arguments (argv[0] is `program`), standard
+// input from /dev/null.
+inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& workDir = "") {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  detail::CaptureFiles files;
+  pid_t pid = fork();
+  if (pid == 0) {
+    detail::RedirectStandardStreams(files);
+    int nullFd = open("/dev/null", O_RDONLY);
+    dup2(nullFd, STDIN_FILENO);
+    if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  return detail::Collect(pid, files);
+}
+
+}  // namespace skylagtest
+
+// Compares both streams and the exit status of a finished child exactly.
+#define EXPECT_PROCESS(result, expectedOut, expectedErr, expectedStatus) \
+  do {                                                                   \
+    const ::skylagtest::ProcessResult& r_ = (result);                    \
+    EXPECT_EQ(r_.signal, 0) << "child ended by a signal";                \
+    EXPECT_EQ(r_.out, std::string(expectedOut)) << "standard output";   \
+    EXPECT_EQ(r_.err, std::string(expectedErr)) << "standard error";     \
+    EXPECT_EQ(r_.status, (expectedStatus)) << "exit status";             \
+  } while (0)

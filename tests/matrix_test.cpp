@@ -1,0 +1,200 @@
+#include "matrix/matrix.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <type_traits>
+
+#include "ProcessRun.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The refused-allocation tests need a failed allocation to come back as null
+// rather than end the process in the sanitizer.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
+using skylagtest::RunInChild;
+
+namespace {
+
+const std::string kRule(60, '*');
+
+// The framed report around the two message lines `body`.
+std::string Report(const std::string& body) {
+  return "\n" + kRule + "\nMATRIX::ERROR:\n\n\t" + body + "\n\n" + kRule + "\nExiting program...\n\n";
+}
+
+std::string AccessReport(const std::string& line) { return Report("Operator:   ()\n" + line); }
+
+struct RefusalCase {
+  const char* name;
+  std::function<void()> statement;
+  std::string report;
+};
+
+// Leaves room for the report and the exit, not for a large array, so that an
+// allocation fails on any machine.
+void LimitAddressSpace() {
+  std::ifstream statm("/proc/self/statm");
+  unsigned long pages = 0;
+  statm >> pages;
+  rlimit limit;
+  limit.rlim_cur = limit.rlim_max = pages * sysconf(_SC_PAGESIZE) + (256UL << 20);
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+void ExpectRefusals(const RefusalCase* begin, const RefusalCase* end) {
+  for (const RefusalCase* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->name);
+    auto r = RunInChild([c] {
+      c->statement();
+      std::cout << "access returned";
+    });
+    EXPECT_PROCESS(r, c->report, "", 1);
+  }
+}
+
+}  // namespace
+
+TEST(matrixAccess, EmptyMatrixIsNotSet) {
+  auto r = RunInChild([] {
+    matrix<double> m;
+    m(0, 0) = 1.0;
+  });
+  EXPECT_PROCESS(r,
+                 "\n"
+                 "************************************************************\n"
+                 "MATRIX::ERROR:\n"
+                 "\n"
+                 "\tOperator:   ()\n"
+                 "Matrix is not set:  [    0,    0]\n"
+                 "\n"
+                 "************************************************************\n"
+                 "Exiting program...\n"
+                 "\n",
+                 "", 1);
+}
+
+TEST(matrixAccess, RefusedInOrderNotSetRowColumn) {
+  static matrix<double> m32(3, 2, 0.0), m23(2, 3, 0.0), empty, noRows;
+  noRows.Resize(0, 5);
+  const RefusalCase cases[] = {
+      {"empty, linear", [] { empty(0); }, AccessReport("Matrix is not set:  [    0,    0]")},
+      {"no rows", [] { noRows(0, 0); }, AccessReport("Matrix is not set:  [    0,    5]")},
+      {"no rows, linear", [] { noRows(0); }, AccessReport("Matrix is not set:  [    0,    5]")},
+      {"row", [] { m32(5, 0); }, AccessReport("Row index not in range:     5 -> [    0,    2]")},
+      {"column", [] { m32(0, 2); }, AccessReport("Column index not in range:     2 -> [    0,    1]")},
+      {"row before column", [] { m32(-1, 7); }, AccessReport("Row index not in range:    -1 -> [    0,    2]")},
+      {"linear", [] { m23(6); }, AccessReport("Matrix index not in range:     6 -> [    0,    5]")},
+      {"linear negative", [] { m23(-1); }, AccessReport("Matrix index not in range:    -1 -> [    0,    5]")},
+      {"wide index", [] { m23(123456); }, AccessReport("Matrix index not in range: 123456 -> [    0,    5]")},
+  };
+  ExpectRefusals(std::begin(cases), std::end(cases));
+}
+
+TEST(matrixAccess, RowMajorWithLinearIndex) {
+  matrix<double> m(2, 3, 0.0);
+  for (long i = 0; i < 2; ++i)
+    for (long j = 0; j < 3; ++j) m(i, j) = 10.0 * i + j;
+  const double linear[] = {0, 1, 2, 10, 11, 12};
+  for (long k = 0; k < 6; ++k) EXPECT_EQ(m(k), linear[k]) << k;
+  EXPECT_EQ(&m(4), &m(1, 1));
+  EXPECT_EQ(&m(1, 0) - &m(0, 0), 3);
+  EXPECT_EQ(m.NRow(), 2);
+}
+
+TEST(matrixConstruct, FillingConstructorSetsEveryElement) {
+  matrix<long double> table(32, 2, 0.0L);
+  for (long k = 0; k < 64; ++k) EXPECT_EQ(table(k), 0.0L) << k;
+  table(31, 1) = 7.0L;
+  EXPECT_EQ(table(63), 7.0L);
+  auto r = RunInChild([&table] { table(32, 0); });
+  EXPECT_PROCESS(r, AccessReport("Row index not in range:    32 -> [    0,   31]"), "", 1);
+
+  matrix<short> filled(1, 3, -4);
+  for (long k = 0; k < 3; ++k) EXPECT_EQ(filled(k), -4);
+}
+
+TEST(matrixConstruct, NeitherCopiedNorAssigned) {
+  static_assert(!std::is_copy_constructible_v<matrix<double>>);
+  static_assert(!std::is_copy_assignable_v<matrix<double>>);
+}
+
+TEST(matrixResize, SameShapeKeepsTheValues) {
+  matrix<double> m(2, 3, 5.0);
+  const double* before = &m(0, 0);
+  m.Resize(2, 3);
+  EXPECT_EQ(&m(0, 0), before);
+  for (long k = 0; k < 6; ++k) EXPECT_EQ(m(k), 5.0) << k;
+
+  matrix<unsigned short> column;
+  column.Resize(4);
+  column(3) = 17;
+  column.Resize(4);
+  EXPECT_EQ(column(3), 17);
+  EXPECT_EQ(column.NRow(), 4);
+}
+
+TEST(matrixResize, NewShapeStartsAfresh) {
+  // Same count of elements, other shape: nothing is copied. New elements are 0.
+  matrix<double> m(2, 3, 5.0);
+  m.Resize(3, 2);
+  EXPECT_EQ(m.NRow(), 3);
+  for (long k = 0; k < 6; ++k) EXPECT_EQ(m(k), 0.0) << k;
+  m(2, 1) = 1.0;  // three rows of two columns now
+
+  // A 4x1 built by two indices is a column, so Resize(4) keeps it.
+  matrix<short> kept;
+  kept.Resize(4, 1);
+  kept(2) = 9;
+  kept.Resize(4);
+  EXPECT_EQ(kept(2), 9);
+
+  // A 1x4 has four elements too, but is not a column.
+  matrix<short> row;
+  row.Resize(1, 4);
+  row(0, 3) = 9;
+  row.Resize(4);
+  EXPECT_EQ(row.NRow(), 4);
+  for (long k = 0; k < 4; ++k) EXPECT_EQ(row(k, 0), 0) << k;
+}
+
+TEST(matrixResize, ToNoElementsRefusesEveryAccess) {
+  static matrix<double> m(2, 2, 1.0), column(3, 1, 1.0);
+  m.Resize(0, 5);
+  column.Resize(0);
+  const RefusalCase cases[] = {
+      {"no rows", [] { m(0, 0); }, AccessReport("Matrix is not set:  [    0,    5]")},
+      {"empty column", [] { column(0); }, AccessReport("Matrix is not set:  [    0,    1]")},
+  };
+  ExpectRefusals(std::begin(cases), std::end(cases));
+}
+
+TEST(matrixResize, SizesThatCannotBeHeldAreRefused) {
+  static matrix<double> m;
+  const RefusalCase cases[] = {
+      {"negative rows", [] { matrix<double> n(-1, 2, 0.0); },
+       Report("Constructor:   ()\nMatrix dimensions not valid:  [   -1,    2]")},
+      {"negative columns", [] { m.Resize(3, -1); }, Report("Resize:   ()\nMatrix dimensions not valid:  [    3,   -1]")},
+      {"negative column", [] { m.Resize(-2); }, Report("Resize:   ()\nMatrix dimensions not valid:  [   -2,    1]")},
+      {"count overflows", [] { m.Resize(1L << 40, 1L << 40); },
+       Report("Resize:   ()\nMatrix dimensions not valid:  [1099511627776,1099511627776]")},
+      {"bytes overflow", [] { m.Resize(1L << 61, 1); },
+       Report("Resize:   ()\nMatrix cannot be allocated:  [2305843009213693952,    1]")},
+      {"allocation fails", [] {
+         LimitAddressSpace();
+         m.Resize(1L << 15, 1L << 15);
+       },
+       Report("Resize:   ()\nMatrix cannot be allocated:  [32768,32768]")},
+      {"allocation fails, filled", [] {
+         LimitAddressSpace();
+         matrix<long double> n(1L << 29, 1, 1.0L);
+       },
+       Report("Constructor:   ()\nMatrix cannot be allocated:  [536870912,    1]")},
+  };
+  ExpectRefusals(std::begin(cases), std::end(cases));
+}

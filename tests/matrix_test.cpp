@@ -1,14 +1,12 @@
 #include "matrix/matrix.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 #include <type_traits>
 
+#include "AddressSpaceLimit.h"
 #include "ProcessRun.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -17,6 +15,7 @@
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 #endif
 
+using skylagtest::LimitAddressSpace;
 using skylagtest::RunInChild;
 
 namespace {
@@ -35,17 +34,6 @@ struct RefusalCase {
   std::function<void()> statement;
   std::string report;
 };
-
-// Leaves room for the report and the exit, not for a large array, so that an
-// allocation fails on any machine.
-void LimitAddressSpace() {
-  std::ifstream statm("/proc/self/statm");
-  unsigned long pages = 0;
-  statm >> pages;
-  rlimit limit;
-  limit.rlim_cur = limit.rlim_max = pages * sysconf(_SC_PAGESIZE) + (256UL << 20);
-  setrlimit(RLIMIT_AS, &limit);
-}
 
 void ExpectRefusals(const RefusalCase* begin, const RefusalCase* end) {
   for (const RefusalCase* c = begin; c != end; ++c) {

@@ -2,6 +2,8 @@
 // frequency and wavelength tables. Uses the matrix container for the tables.
 #pragma once
 
+// The standard streams are set up before the tables, whose range report
+// writes to standard output.
 #include <iostream>
 
 #include "matrix/matrix.h"

@@ -1,5 +1,7 @@
 #include "matrix/matrix.h"
 
+#include "GNSS/mjd.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -149,6 +151,31 @@ TEST(matrixResize, NewShapeStartsAfresh) {
   row.Resize(4);
   EXPECT_EQ(row.NRow(), 4);
   for (long k = 0; k < 4; ++k) EXPECT_EQ(row(k, 0), 0) << k;
+}
+
+TEST(matrixResize, NewEpochsAreDayZeroSecondZero) {
+  matrix<mjd> epochs;
+  epochs.Resize(13);
+  for (long k = 0; k < 13; ++k) {
+    EXPECT_EQ(epochs(k).GetMJDay(), 0UL) << k;
+    EXPECT_EQ(epochs(k).GetSecond(), 0.0L) << k;
+  }
+  epochs(0).Set(57999, 1.0L);
+  epochs(12).Set(58000, 43200.0L);
+  epochs.Resize(13);
+  EXPECT_EQ(epochs(0).GetMJDay(), 57999UL);
+  EXPECT_EQ(epochs(12).GetMJDay(), 58000UL);
+  EXPECT_EQ(epochs(12).GetSecond(), 43200.0L);
+
+  epochs.Resize(2, 3);
+  for (long k = 0; k < 6; ++k) {
+    EXPECT_EQ(epochs(k).GetMJDay(), 0UL) << k;
+    EXPECT_EQ(epochs(k).GetSecond(), 0.0L) << k;
+  }
+
+  matrix<mjd> filled(2, 1, mjd(58001, 100.0L));
+  EXPECT_EQ(filled(1).GetMJDay(), 58001UL);
+  EXPECT_EQ(filled(1, 0).GetSecond(), 100.0L);
 }
 
 TEST(matrixResize, ToNoElementsRefusesEveryAccess) {

@@ -1,0 +1,437 @@
+// The application: reads the command line, the ionosphere file (IONEX maps or
+// the Klobuchar coefficients of a RINEX navigation header) and writes the
+// settings header and the table of delays. Uses the time library, the value
+// parsers, the IONEX facade, IonKlobuchar and the GRS80 ellipsoid.
+#pragma once
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#include "GNSS/GPSws.h"
+#include "GNSS/IONEX.h"
+#include "GNSS/IONEXData.h"
+#include "GNSS/IONEXHeader.h"
+#include "GNSS/IonKlobuchar.h"
+#include "GNSS/TimeConverse.h"
+#include "GNSS/elipsoid.h"
+#include "GNSS/mjd.h"
+#include "GNSS/ymdhms.h"
+#include "PROGINC/ParseArgument.h"
+#include "PROGINC/ProgramError.h"
+#include "PROGINC/cfilef.h"
+#include "PROGINC/cstringf.h"
+
+class SkyLagc {
+ public:
+  enum { IONEXT = 0, KLOBUCHART = 1 };
+
+  SkyLagc(IONEXHeader& ih, IONEXData& id, IONEX& io);
+  ~SkyLagc() {}
+  SkyLagc(const SkyLagc&) = delete;
+  SkyLagc& operator=(const SkyLagc&) = delete;
+
+  void GetFiles(int nargc, const char** cargv);
+  bool ParseFileNameDate();
+  void ReadFile();
+  void PrintSet();
+  void PrintObs();
+
+ private:
+  // ikfile holds a name of at most this many characters and its terminator.
+  static constexpr size_t MaxFileName = 511;
+  // Rows closer together than this would share their printed time (the MJD
+  // second has one decimal), so the number of delays is kept below it.
+  static constexpr long double MinStep = 0.1L;
+
+  void ApplyOption(const char* arg);
+  void SetInputFile(const char* arg);
+  void SetModel(const char* arg);
+  void SetUnit(const char* arg);
+  void SetMethod(const char* arg);
+  void CheckSettings();
+  void LimitDelaysToStep();
+  template <class T>
+  void Echo(const char* label, T& value);
+  void PrintSeparator();
+  void PrintRow(ymdhms& dt, mjd& m, long double secOfDay, long double beta);
+  void PrintModelColumns(long double secOfDay, long double beta);
+
+  IonKlobuchar IonK;
+  IONEXHeader& ihead;
+  IONEXData& idata;
+  IONEX& IonI;
+  char ikfile[MaxFileName + 1];
+  short verbose;
+  bool isDt;
+  long double fi, la, elev, azimuth;
+  long double SecOfDayT;
+  bool ifi, ila, ielev, iazimuth;
+  bool idate, idateS, idateE;
+  bool iTimeT;
+  bool iCout;
+  int IonType;
+  bool iIonType;
+  int IonUnit;
+  int IonProc;
+  int nCalc;
+  bool inCalc;
+  ymdhms date, dateS, dateE;
+  GPSws gpst;
+  elipsoid GRS80;
+};
+
+// ---------------------------------------------------------------------------
+// Construction and reading the ionosphere file
+
+inline SkyLagc::SkyLagc(IONEXHeader& ih, IONEXData& id, IONEX& io)
+    : ihead(ih),
+      idata(id),
+      IonI(io),
+      verbose(0),
+      isDt(false),
+      fi(46),
+      la(15),
+      elev(90),
+      azimuth(0),
+      SecOfDayT(43200),
+      ifi(false),
+      ila(false),
+      ielev(false),
+      iazimuth(false),
+      idate(false),
+      idateS(false),
+      idateE(false),
+      iTimeT(false),
+      iCout(true),
+      IonType(KLOBUCHART),
+      iIonType(false),
+      IonUnit(ionexns::DIST),
+      IonProc(ionexns::PROC2),
+      nCalc(0),
+      inCalc(false) {
+  ikfile[0] = '\0';
+  GRS80.Set(elipsoidns::GRS80);
+}
+
+inline void SkyLagc::ReadFile() {
+  if (verbose) std::cerr << "SkyLagc::ReadFile(): reading input ionosphere file - ";
+  if (IonType == KLOBUCHART) {
+    std::ifstream in(ikfile);
+    in >> IonK;
+    in.close();
+  } else {
+    IonI.SetFile(ikfile);
+    IonI.ReadFile();
+  }
+  if (verbose) std::cerr << " FINISHED" << std::endl;
+}
+
+// ---------------------------------------------------------------------------
+// Command-line options
+
+inline void SkyLagc::GetFiles(int nargc, const char** cargv) {
+  // Any argument whose second character is v, the program's name included,
+  // turns verbose mode on before the options are applied, so that every
+  // option is echoed wherever -v stands.
+  for (int i = 0; i < nargc; i++)
+    if (cargv[i][0] != '\0' && (cargv[i][1] == 'v' || cargv[i][1] == 'V')) verbose = 1;
+  if (verbose) std::cerr << "SkyLagc::GetFiles(): parsing input parameters!" << std::endl;
+
+  for (int i = 1; i < nargc; i++) ApplyOption(cargv[i]);
+  CheckSettings();
+}
+
+// The value is glued to its option character: -f46.5, never -f 46.5.
+inline void SkyLagc::ApplyOption(const char* arg) {
+  if (arg[0] != '-') {
+    const std::string warn = std::string(" - PARAMETHER MANDATORY -> ") + arg;
+    ProgramWarning("SkyLag", warn.c_str());
+    return;
+  }
+  const char opt = arg[1];
+  const int key = opt == '#' ? '#' : std::tolower(static_cast<unsigned char>(opt));
+  switch (key) {
+    case 'i': SetInputFile(arg); break;
+    case 'f': ifi = true; fi = ParseFloat(arg, 2); Echo("geodetic latitude [deg]: ", fi); break;
+    case 'l': ila = true; la = ParseFloat(arg, 2); Echo("geodetic longitude [deg]: ", la); break;
+    case 'e': ielev = true; elev = ParseFloat(arg, 2); Echo("satellite elevation angle [deg]: ", elev); break;
+    case 'a': iazimuth = true; azimuth = ParseFloat(arg, 2); Echo("satellite azimuth [deg]: ", azimuth); break;
+    // Nothing reads gpst; assigning it refuses an epoch before GPS week 0.
+    case 'd':
+      idate = true;
+      ParseDate(arg, date, 2);
+      gpst = ymdhms2GPSws(date);
+      Echo("date of input file: ", date);
+      break;
+    case 's':
+      idateS = true;
+      ParseDate(arg, dateS, 2);
+      gpst = ymdhms2GPSws(dateS);
+      Echo("Start date of delay computation: ", dateS);
+      break;
+    case 'z':
+      idateE = true;
+      ParseDate(arg, dateE, 2);
+      gpst = ymdhms2GPSws(dateE);
+      Echo("End date of delay computation: ", dateE);
+      break;
+    case 't': {
+      iTimeT = true;
+      SecOfDayT = ParseHMS(arg, 2);
+      const char* typed = arg + 2;
+      Echo("Fixed time in day of calculation: ", typed);
+      break;
+    }
+    case '#': inCalc = true; nCalc = ParseInteger(arg, 2); Echo("# of calculated ionosphere delays per day: ", nCalc); break;
+    case 'm': SetModel(arg); break;
+    case 'u': SetUnit(arg); break;
+    case 'p': SetMethod(arg); break;
+    case 'c': iCout = false; break;
+    case 'v': break;  // the pre-scan has set verbose mode
+    default: {
+      std::string warn = "UNKNOWN PARAMETHER: -";
+      if (opt != '\0') warn += opt;
+      ProgramWarning("SkyLag", warn.c_str());
+    }
+  }
+}
+
+// A longer name is refused rather than cut: a cut name would open another file.
+inline void SkyLagc::SetInputFile(const char* arg) {
+  if (std::strlen(arg + 2) > MaxFileName)
+    ProgramError("SkyLag", "IONOSPHERE FILE NAME IS LONGER THAN 511 CHARACTERS!");
+  ParseFileName(arg, ikfile, 2);
+  Echo("Ionosphere file name: ", ikfile);
+}
+
+inline void SkyLagc::SetModel(const char* arg) {
+  switch (arg[2]) {
+    case 'I': case 'i': IonType = IONEXT; break;
+    case 'K': case 'k': IonType = KLOBUCHART; break;
+    default: ProgramError("SkyLag", "MODEL OF IONOSPHERE NOT SET CORRECTLY!");
+  }
+  iIonType = true;
+  const char* name = IonType == IONEXT ? " IONEX GIM file" : " Klobuchar GIM file";
+  Echo("Model of ionosphere used: ", name);
+}
+
+// An unknown unit or method keeps the one in force, without a message.
+inline void SkyLagc::SetUnit(const char* arg) {
+  switch (arg[2]) {
+    case 'M': case 'm': IonUnit = ionexns::DIST; break;
+    case 'T': case 't': IonUnit = ionexns::TEC; break;
+  }
+  const char* name = IonUnit == ionexns::DIST ? " m " : " TECU ";
+  Echo("Unit of results [IONEX]: ", name);
+}
+
+inline void SkyLagc::SetMethod(const char* arg) {
+  switch (arg[2]) {
+    case '1': IonProc = ionexns::PROC1; break;
+    case '2': IonProc = ionexns::PROC2; break;
+    case '3': IonProc = ionexns::PROC3; break;
+  }
+  // The echo shows the character as given, so -p9 reads PROC9; an empty
+  // value shows nothing after PROC.
+  const std::string given(arg + 2, arg[2] != '\0' ? 1 : 0);
+  const std::string name = "PROC" + given;
+  Echo("Method of interpolation [IONEX]: ", name);
+}
+
+template <class T>
+inline void SkyLagc::Echo(const char* label, T& value) {
+  // The value takes the error stream's state as it stands: after an epoch
+  // echo, fixed notation with one decimal.
+  if (verbose) std::cerr << "SkyLagc::GetFiles():         " << label << value << "!" << std::endl;
+}
+
+inline void SkyLagc::CheckSettings() {
+  if (ikfile[0] == '\0') ProgramError("SkyLag", "IONOSPHERE FILE MUST BE SET!");
+  // A directory opens as a stream on this system but reads as nothing.
+  std::error_code ec;
+  if (!FileExists(ikfile) || std::filesystem::is_directory(ikfile, ec))
+    ProgramError("SkyLag", "IONOSPHERE FILE CAN NOT BE OPENED!");
+  if (!idate && !ParseFileNameDate()) ProgramError("SkyLag", "REFERENCE DATE OF IONOSPHERE FILE IS NOT SET [-d option]!");
+  if (nCalc < 0) {
+    ProgramWarning("SkyLag", "NUMBER OF CALCULATED IONOSPHERE DELAYS MUST BE POZITIVE NUMBER [using default value 0]");
+    nCalc = 0;
+  }
+  // Without -s and -z: one instant when no number of delays is given, else the
+  // whole reference day.
+  if (!idateS) {
+    dateS = date;
+    if (nCalc != 0) {
+      dateS.SetHour(0);
+      dateS.SetMinute(0);
+      dateS.SetSecond(0);
+    }
+  }
+  if (!idateE) {
+    dateE = date;
+    if (nCalc != 0) dateE.SetDaySecond(86399);
+  }
+  if (!iIonType) {
+    switch (ikfile[std::strlen(ikfile) - 1]) {
+      case 'n': case 'N': IonType = KLOBUCHART; break;
+      case 'i': case 'I': IonType = IONEXT; break;
+      default: ProgramError("SkyLag", "MODEL OF IONOSPHERE CAN NOT SET!");
+    }
+  }
+  LimitDelaysToStep();
+}
+
+// The table steps from the start to the end second of day in nCalc + 1 equal
+// steps. A step shorter than MinStep (a span of 0 s included, or a count as
+// large as 2147483647) would give rows that share their printed time, or a
+// loop that never ends; the count is lowered to the largest one whose step is
+// not shorter, with a warning. With -t the count plays no part.
+inline void SkyLagc::LimitDelaysToStep() {
+  if (iTimeT || nCalc == 0) return;
+  const long double span = dateE.GetDaySecond() - dateS.GetDaySecond();
+  if (span < 0) return;  // start after end: the table has no rows
+  if (span / (static_cast<long double>(nCalc) + 1) >= MinStep) return;
+  long double most = std::floor(span / MinStep) - 1;
+  if (most < 0) most = 0;
+  nCalc = static_cast<int>(most);
+  const std::string warn = "NUMBER OF CALCULATED IONOSPHERE DELAYS GIVES A TIME STEP SHORTER THAN 0.1 s [using value " +
+                           std::to_string(nCalc) + "]";
+  ProgramWarning("SkyLag", warn.c_str());
+}
+
+// Reference date from names such as brdc0010.17n: the day of year stands four
+// to two places before the last dot and the two-digit year after it.
+inline bool SkyLagc::ParseFileNameDate() {
+  const long dot = indexLast(ikfile, '.');
+  if (dot < 4) return false;
+  const long places[] = {dot - 4, dot - 3, dot - 2, dot + 1, dot + 2};
+  int digit[5];
+  for (int k = 0; k < 5; k++) {
+    // Tested in order, so a name that ends at the dot is never read past.
+    const char c = ikfile[places[k]];
+    if (c < '0' || c > '9') return false;
+    digit[k] = c - '0';
+  }
+  const unsigned short doy = static_cast<unsigned short>(100 * digit[0] + 10 * digit[1] + digit[2]);
+  unsigned short year = static_cast<unsigned short>(1900 + 10 * digit[3] + digit[4]);
+  if (year <= 1978) year += 100;  // 79 to 99 are 1979 to 1999, 00 to 78 are 2000 to 2078
+  date.SetDayOfYear(year, doy);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Settings header and delay table
+
+inline void SkyLagc::PrintSet() {
+  if (verbose) std::cerr << "SkyLagc::PrintSet(): writting processing settings!" << std::endl;
+  if (!iCout) return;
+  const char* manual = "  [MANUALY SET]";
+  const char* byDefault = "  [DEFAULT VALUES]";
+  std::ostream& out = std::cout;
+  out << "#PROGRAM: SkyLag" << std::endl;
+  out << "#         Calculation of GNSS observation delay due to ionosphere" << std::endl;
+  out << "#" << std::endl;
+  out << "#DATA:" << std::endl;
+  out << "#Input file:          " << ikfile << std::endl;
+  out << "#Ionosphere model:    " << (IonType == KLOBUCHART ? "Klobuchar GIM file" : "IONEX GIM file")
+      << (iIonType ? " [USER DEFINED]" : " [PROGRAM DEFINED]") << std::endl;
+  // The positions come before any epoch, so they print in the stream's
+  // initial general notation (46, not 46.0).
+  out << "#Geodetic position:   fi: " << std::setw(12) << fi << "   la: " << std::setw(12) << la
+      << (ifi && ila ? manual : byDefault) << std::endl;
+  out << "#Satellite position:  el: " << std::setw(12) << elev << "   az: " << std::setw(12) << azimuth
+      << (ielev && iazimuth ? manual : byDefault) << std::endl;
+  out << "#Reference date:     " << date << std::endl;
+  out << "#Start date:         " << dateS << (idateS ? manual : byDefault) << std::endl;
+  out << "#End date:           " << dateE << (idateE ? manual : byDefault) << std::endl;
+  // After the date lines the stream is in fixed notation with one decimal.
+  if (iTimeT) out << "#Fixed time of delay: " << SecOfDayT << " s" << std::endl;
+  out << "#Number of delays:    " << nCalc << std::endl;
+  out << "#Verbose mode:        " << (verbose ? "YES" : "NO") << std::endl;
+  out << "#" << std::setw(12) << "Time [YDEC]" << std::setw(17) << "Time [MJD]" << std::setw(15) << "SKY LAG [m]";
+  if (IonType == IONEXT) out << std::setw(12) << "SIG [m]";
+  out << std::endl;
+}
+
+inline void SkyLagc::PrintSeparator() {
+  std::cout << "#--------------------------------------------";
+  if (IonType == IONEXT) std::cout << "------------";
+  std::cout << std::endl;
+}
+
+inline void SkyLagc::PrintObs() {
+  if (verbose) std::cerr << "SkyLagc::PrintObs(): Calculating and printing ionosphere delay: " << std::endl;
+  if (iCout) PrintSeparator();
+
+  // Geocentric latitude on GRS80, in this order and in extended precision,
+  // with the double value of pi widened.
+  const long double pi = 3.141592653589793;
+  const long double e2 = GRS80.GetESQR();
+  long double beta = fi * pi / 180;
+  beta = std::atan(std::tan(beta) * (1 - e2)) * 180 / pi;
+
+  if (iTimeT) {
+    date.SetDaySecond(SecOfDayT);
+    mjd m = ymdhms2mjd(date);
+    ymdhmsns::PrintFormat = ymdhmsns::YDEC;
+    PrintRow(date, m, SecOfDayT, beta);
+  } else {
+    long double secOfDayS = dateS.GetDaySecond();
+    const long double secOfDayE = dateE.GetDaySecond();
+    mjd m = ymdhms2mjd(dateS);
+    // The count is formed in extended precision, so no int overflows.
+    const long double dsec = (secOfDayE - secOfDayS) / (static_cast<long double>(nCalc) + 1);
+    ymdhmsns::PrintFormat = ymdhmsns::YDEC;
+    while (!(secOfDayS > secOfDayE)) {
+      PrintRow(dateS, m, secOfDayS, beta);
+      // GetFiles keeps the step at MinStep or longer; a step that does not
+      // advance would never end the loop.
+      if (nCalc == 0 || !(dsec > 0)) break;
+      // Accumulated row by row, so the last row can fall short of the end.
+      secOfDayS = secOfDayS + dsec;
+      dateS.SetDaySecond(secOfDayS);
+      m.SetSecond(secOfDayS);
+    }
+  }
+
+  if (iCout) PrintSeparator();
+  std::cout.flush();
+  if (verbose) std::cerr << "SkyLagc::PrintObs(): Finished calculating and printing ionosphere delay!" << std::endl;
+}
+
+// One row: decimal year, MJD day and second, then the model's columns. Rows end
+// with a plain newline: a table of a day at one-second steps would otherwise
+// flush 86400 times. Reports on standard error flush standard output first,
+// since the two streams are tied.
+inline void SkyLagc::PrintRow(ymdhms& dt, mjd& m, long double secOfDay, long double beta) {
+  ymdhmsns::NDecSecond = 1;
+  std::cout << dt << "   ";
+  mjdns::NDecSecond = 1;
+  std::cout << m;
+  PrintModelColumns(secOfDay, beta);
+  std::cout << '\n';
+}
+
+// beta is the geocentric latitude, which only the IONEX model takes.
+inline void SkyLagc::PrintModelColumns(long double secOfDay, long double beta) {
+  std::ostream& out = std::cout;
+  if (IonType == KLOBUCHART) {
+    // The Klobuchar model takes the geodetic latitude.
+    const double lag = IonK.CalcSkyLag(static_cast<double>(fi), static_cast<double>(la), static_cast<double>(elev),
+                                       static_cast<double>(azimuth), static_cast<double>(secOfDay));
+    out << std::fixed << std::setw(15) << std::setprecision(3) << lag;
+    return;
+  }
+  // Each value is computed before the field width is set, so that a report the
+  // delay writes on standard output is not padded to the column.
+  int tecMaps = 0, rmsMaps = 1;
+  const long double lag = IonI.CalcSkyLag(secOfDay, beta, la, elev, IonUnit, IonProc, tecMaps);
+  out << std::fixed << std::setw(15) << std::setprecision(3) << lag;
+  const long double sig = IonI.CalcSkyLag(secOfDay, beta, la, elev, IonUnit, IonProc, rmsMaps);
+  out << std::fixed << std::setw(12) << std::setprecision(3) << sig;
+}

@@ -1,0 +1,97 @@
+// Runs the built skylag in a child process and spells out the texts that the
+// end-to-end tests expect: settings header, separators and framed reports.
+#pragma once
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "ProcessRun.h"
+
+namespace skylagrun {
+
+// argv[0] is a fixed "skylag": the program turns verbose mode on for any
+// argument whose second character is v, its own name included, so the path
+// of the build directory must not take part.
+inline skylagtest::ProcessResult SkyLag(const std::vector<std::string>& args,
+                                     const std::string& workDir = SKYLAG_TEST_DATA,
+                                     const std::string& argv0 = "skylag") {
+  std::cout.flush();
+  std::cerr.flush();
+  skylagtest::detail::CaptureFiles files;
+  pid_t pid = fork();
+  if (pid == 0) {
+    skylagtest::detail::RedirectStandardStreams(files);
+    if (chdir(workDir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(argv0.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(SKYLAG_BINARY, argv.data());
+    _exit(127);
+  }
+  return skylagtest::detail::Collect(pid, files);
+}
+
+inline std::string Error(const std::string& message) {
+  return "\n**** SkyLag: Error -> " + message + " ****\n     Exiting SkyLag ... \n\n";
+}
+
+inline std::string Warning(const std::string& message) {
+  return "\n#### SkyLag: Warning -> " + message + " ####\n     Continuing SkyLag ... \n\n";
+}
+
+// The report of an epoch class (ymdhms, mjd, GPSws) on standard output.
+inline std::string ClassError(const std::string& cls, const std::string& message) {
+  return "\n**** " + cls + ": Error -> " + message + " ****\n     Exiting class " + cls + " ... \n";
+}
+
+inline std::string Echo(const std::string& text) { return "SkyLagc::GetFiles():         " + text + "!\n"; }
+
+// The lines of the settings header as the default run writes them, to be
+// changed field by field.
+struct Settings {
+  std::string file;
+  bool ionex = false;
+  std::string model = "Klobuchar GIM file [PROGRAM DEFINED]";
+  std::string position = "fi:           46   la:           15  [DEFAULT VALUES]";
+  std::string satellite = "el:           90   az:            0  [DEFAULT VALUES]";
+  std::string reference = " 2017-01-01 00:00:00.0";
+  std::string start = " 2017-01-01 00:00:00.0  [DEFAULT VALUES]";
+  std::string end = " 2017-01-01 00:00:00.0  [DEFAULT VALUES]";
+  std::string fixedTime;  // the line is written only with -t
+  std::string delays = "0";
+  std::string verbose = "NO";
+};
+
+inline std::string Separator(bool ionex) {
+  return std::string("#--------------------------------------------") + (ionex ? "------------" : "") + "\n";
+}
+
+inline std::string Header(const Settings& s) {
+  std::string h;
+  h += "#PROGRAM: SkyLag\n";
+  h += "#         Calculation of GNSS observation delay due to ionosphere\n";
+  h += "#\n";
+  h += "#DATA:\n";
+  h += "#Input file:          " + s.file + "\n";
+  h += "#Ionosphere model:    " + s.model + "\n";
+  h += "#Geodetic position:   " + s.position + "\n";
+  h += "#Satellite position:  " + s.satellite + "\n";
+  h += "#Reference date:     " + s.reference + "\n";
+  h += "#Start date:         " + s.start + "\n";
+  h += "#End date:           " + s.end + "\n";
+  if (!s.fixedTime.empty()) h += "#Fixed time of delay: " + s.fixedTime + " s\n";
+  h += "#Number of delays:    " + s.delays + "\n";
+  h += "#Verbose mode:        " + s.verbose + "\n";
+  h += std::string("# Time [YDEC]       Time [MJD]    SKY LAG [m]") + (s.ionex ? "     SIG [m]" : "") + "\n";
+  return h;
+}
+
+// Header, the rows, and both separators.
+inline std::string Table(const Settings& s, const std::string& rows) {
+  return Header(s) + Separator(s.ionex) + rows + Separator(s.ionex);
+}
+
+}  // namespace skylagrun

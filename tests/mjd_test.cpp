@@ -164,7 +164,13 @@ TEST(mjdArithmetic, NothingIsChecked) {
       "");
   // A step too large for the day counter, or not a number, leaves an epoch
   // that the next check refuses.
-  ExpectOutcome([] { mjd m(58000, 0); m += 1e30L; mjd copy(m); }, "MJDAY not valid");
+  ExpectOutcome(
+      [] {
+        mjd m(58000, 0);
+        m += 1e30L;
+        mjd copy(m);
+      },
+      "MJDAY not valid");
   ExpectOutcome(
       [] {
         mjd m(58000, 0);

@@ -127,7 +127,7 @@ inline constexpr long double SpeedOfLight = 299792458.0L;
 }  // namespace ionklobucharns
 
 class IonKlobuchar;
-std::istream& operator>>(std::istream& in, IonKlobuchar& hd);
+inline std::istream& operator>>(std::istream& in, IonKlobuchar& hd);
 
 class IonKlobuchar {
  public:

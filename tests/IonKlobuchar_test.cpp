@@ -303,17 +303,25 @@ TEST(IonKlobucharCalcSkyLag, WorkedValues) {
 }
 
 TEST(IonKlobucharCalcSkyLag, PiercePointLatitudeIsLimitedNearThePoles) {
-  // With only alfa[1], A = 1e-8 fim. At longitude 21.06 degrees the
-  // geomagnetic term vanishes (la1 - 1.617 = -1.5 semicircles), and the time
-  // puts the pierce point at 14 h local time, so the delay shows fim = fi1.
-  IonKlobuchar hd = WithCoefficients("  0.0000D+00  0.1000D-07  0.0000D+00  0.0000D+00", Zeros);
+  // With A = 0.5e-8 + 1e-8 fim, at longitude 21.06 degrees, where the
+  // geomagnetic term vanishes (la1 - 1.617 = -1.5 semicircles), and at 14 h
+  // local time at the pierce point, the delay shows fim = fi1.
+  IonKlobuchar hd = WithCoefficients("  0.5000D-08  0.1000D-07  0.0000D+00  0.0000D+00", Zeros);
   const double la = 21.06, sod = 50400 - 43200 * 0.117;
-  const double limited = SFZenith * (5e-9 + 1e-8 * 0.416) * C;
-  for (double fi : {75.0, 80.0, 89.9}) EXPECT_NEAR(hd.CalcSkyLag(fi, la, 90, 0, sod), limited, 1e-7) << fi;
+  const double north = SFZenith * (5e-9 + 0.5e-8 + 1e-8 * 0.416) * C;
+  const double south = SFZenith * (5e-9 + 0.5e-8 - 1e-8 * 0.416) * C;
+  for (double fi : {75.0, 80.0, 89.9}) EXPECT_NEAR(hd.CalcSkyLag(fi, la, 90, 0, sod), north, 1e-7) << fi;
+  for (double fi : {-75.0, -80.0, -89.9}) EXPECT_NEAR(hd.CalcSkyLag(fi, la, 90, 0, sod), south, 1e-7) << fi;
   // 74 degrees plus the pierce-point offset stays below 0.416 semicircles.
-  EXPECT_LT(hd.CalcSkyLag(74, la, 90, 0, sod), limited - 0.005);
-  // In the south fim = -0.416 gives a negative amplitude, taken as 0.
-  for (double fi : {-80.0, -89.9}) EXPECT_NEAR(hd.CalcSkyLag(fi, la, 90, 0, sod), NightZenith, 1e-7) << fi;
+  EXPECT_LT(hd.CalcSkyLag(74, la, 90, 0, sod), north - 0.005);
+  // At longitude 111.06 degrees (la1 - 1.617 = -1) the geomagnetic term is
+  // -0.064 semicircles.
+  EXPECT_NEAR(hd.CalcSkyLag(80, 111.06, 90, 0, 50400 - 43200 * 0.617),
+              SFZenith * (5e-9 + 0.5e-8 + 1e-8 * (0.416 - 0.064)) * C, 1e-7);
+
+  // Without alfa[0] the southern amplitude is negative and taken as 0.
+  IonKlobuchar slope = WithCoefficients("  0.0000D+00  0.1000D-07  0.0000D+00  0.0000D+00", Zeros);
+  EXPECT_NEAR(slope.CalcSkyLag(-80, la, 90, 0, sod), NightZenith, 1e-7);
 }
 
 TEST(IonKlobucharCalcSkyLag, NightTimeFormulaFromPhase157On) {

@@ -45,9 +45,9 @@ class SkyLagc {
  private:
   // ikfile holds a name of at most this many characters and its terminator.
   static constexpr size_t MaxFileName = 511;
-  // Rows closer together than this would share their printed time (the MJD
-  // second has one decimal), so the number of delays is kept below it.
-  static constexpr long double MinStep = 0.1L;
+  // Rows closer together than a tenth of a second would share their printed
+  // time (the MJD second has one decimal), so the step is kept at that or more.
+  static constexpr int StepsPerSecond = 10;
 
   void ApplyOption(const char* arg);
   void SetInputFile(const char* arg);
@@ -287,18 +287,17 @@ inline void SkyLagc::CheckSettings() {
 }
 
 // The table steps from the start to the end second of day in nCalc + 1 equal
-// steps. A step shorter than MinStep (a span of 0 s included, or a count as
-// large as 2147483647) would give rows that share their printed time, or a
-// loop that never ends; the count is lowered to the largest one whose step is
-// not shorter, with a warning. With -t the count plays no part.
+// steps. A step shorter than a tenth of a second (a span of 0 s included, or a
+// count as large as 2147483647) would give rows that share their printed time,
+// or a loop that never ends: the count is lowered, with a warning, to the
+// largest one whose step is not shorter. With -t the count plays no part.
 inline void SkyLagc::LimitDelaysToStep() {
   if (iTimeT || nCalc == 0) return;
   const long double span = dateE.GetDaySecond() - dateS.GetDaySecond();
   if (span < 0) return;  // start after end: the table has no rows
-  if (span / (static_cast<long double>(nCalc) + 1) >= MinStep) return;
-  long double most = std::floor(span / MinStep) - 1;
-  if (most < 0) most = 0;
-  nCalc = static_cast<int>(most);
+  const long double steps = std::floor(span * StepsPerSecond);
+  if (steps >= static_cast<long double>(nCalc) + 1) return;
+  nCalc = steps >= 1 ? static_cast<int>(steps) - 1 : 0;
   const std::string warn = "NUMBER OF CALCULATED IONOSPHERE DELAYS GIVES A TIME STEP SHORTER THAN 0.1 s [using value " +
                            std::to_string(nCalc) + "]";
   ProgramWarning("SkyLag", warn.c_str());
@@ -389,7 +388,7 @@ inline void SkyLagc::PrintObs() {
     ymdhmsns::PrintFormat = ymdhmsns::YDEC;
     while (!(secOfDayS > secOfDayE)) {
       PrintRow(dateS, m, secOfDayS, beta);
-      // GetFiles keeps the step at MinStep or longer; a step that does not
+      // GetFiles keeps the step at a tenth of a second or longer; a step that does not
       // advance would never end the loop.
       if (nCalc == 0 || !(dsec > 0)) break;
       // Accumulated row by row, so the last row can fall short of the end.

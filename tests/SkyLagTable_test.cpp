@@ -1,0 +1,235 @@
+// End-to-end tests of the settings header and the delay table on both roads:
+// the Klobuchar coefficients of a navigation header and IONEX maps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ProcessRun.h"
+#include "SkyLagRun.h"
+
+using namespace skylagrun;
+
+namespace {
+
+const std::string kExample = std::string(SKYLAG_TEST_DATA) + "/skylag_example";
+const std::string kNav = "skylag_example/brdc0010.17n";
+// TEC in these maps is 20 TECU + 0.2 TECU per degree of latitude, the same at
+// every longitude and time; the RMS is 1 TECU.
+const std::string kGrad = "skylag_grad0010.17i";
+
+Settings NavSettings() {
+  Settings s;
+  s.file = kNav;
+  return s;
+}
+
+Settings IonexSettings() {
+  Settings s;
+  s.file = kGrad;
+  s.ionex = true;
+  s.model = "IONEX GIM file [PROGRAM DEFINED]";
+  return s;
+}
+
+// The delays of kNav through the day: the night value of the model before
+// 09:00 and after 18:00 local time, 4.499 m at 13:00 local time.
+const char* const kDayRows[] = {
+    " 2017.0000000    57754     0.0          1.500\n", " 2017.0001142    57754  3600.0          1.500\n",
+    " 2017.0002283    57754  7199.9          1.500\n", " 2017.0003425    57754 10799.9          1.500\n",
+    " 2017.0004566    57754 14399.8          1.500\n", " 2017.0005708    57754 17999.8          1.500\n",
+    " 2017.0006849    57754 21599.8          1.500\n", " 2017.0007991    57754 25199.7          1.500\n",
+    " 2017.0009132    57754 28799.7          1.500\n", " 2017.0010274    57754 32399.6          2.442\n",
+    " 2017.0011415    57754 35999.6          3.265\n", " 2017.0012557    57754 39599.5          3.926\n",
+    " 2017.0013698    57754 43199.5          4.352\n", " 2017.0014840    57754 46799.5          4.499\n",
+    " 2017.0015982    57754 50399.4          4.352\n", " 2017.0017123    57754 53999.4          3.926\n",
+    " 2017.0018265    57754 57599.3          3.266\n", " 2017.0019406    57754 61199.3          2.443\n",
+    " 2017.0020548    57754 64799.2          1.500\n", " 2017.0021689    57754 68399.2          1.500\n",
+    " 2017.0022831    57754 71999.2          1.500\n", " 2017.0023972    57754 75599.1          1.500\n",
+    " 2017.0025114    57754 79199.1          1.500\n", " 2017.0026255    57754 82799.0          1.500\n",
+};
+
+std::string Rows(int first, int last) {
+  std::string rows;
+  for (int k = first; k <= last; k++) rows += kDayRows[k];
+  return rows;
+}
+
+}  // namespace
+
+TEST(SkyLagTable, HeaderOfTheDefaultRunByteForByte) {
+  const std::string expected =
+      "#PROGRAM: SkyLag\n"
+      "#         Calculation of GNSS observation delay due to ionosphere\n"
+      "#\n"
+      "#DATA:\n"
+      "#Input file:          brdc0010.17n\n"
+      "#Ionosphere model:    Klobuchar GIM file [PROGRAM DEFINED]\n"
+      "#Geodetic position:   fi:           46   la:           15  [DEFAULT VALUES]\n"
+      "#Satellite position:  el:           90   az:            0  [DEFAULT VALUES]\n"
+      "#Reference date:      2017-01-01 00:00:00.0\n"
+      "#Start date:          2017-01-01 00:00:00.0  [DEFAULT VALUES]\n"
+      "#End date:            2017-01-01 00:00:00.0  [DEFAULT VALUES]\n"
+      "#Number of delays:    0\n"
+      "#Verbose mode:        NO\n"
+      "# Time [YDEC]       Time [MJD]    SKY LAG [m]\n"
+      "#--------------------------------------------\n"
+      " 2017.0000000    57754     0.0          1.500\n"
+      "#--------------------------------------------\n";
+  EXPECT_PROCESS(SkyLag({"-ibrdc0010.17n"}, kExample), expected, "", 0);
+}
+
+TEST(SkyLagTable, DelaysPerDayStepThroughTheReferenceDay) {
+  Settings s = NavSettings();
+  s.end = " 2017-01-01 23:59:59.0  [DEFAULT VALUES]";
+  // 23 delays: 24 rows, the accumulated 25th time lies past 23:59:59.
+  s.delays = "23";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-#23"}), Table(s, Rows(0, 23)), "", 0);
+  s.delays = "1";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-#1"}),
+                 Table(s, " 2017.0000000    57754     0.0          1.500\n"
+                          " 2017.0013698    57754 43199.5          4.352\n"
+                          " 2017.0027397    57754 86399.0          1.500\n"),
+                 "", 0);
+}
+
+TEST(SkyLagTable, StartAndEndChooseTheSpan) {
+  Settings s = NavSettings();
+  s.start = " 2017-01-01 10:00:00.0  [MANUALY SET]";
+  s.end = " 2017-01-01 16:00:00.0  [MANUALY SET]";
+  s.delays = "2";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-10:00:00", "-z2017-01-01-16:00:00", "-#2"}),
+                 Table(s, " 2017.0011416    57754 36000.0          3.265\n"
+                          " 2017.0013699    57754 43200.0          4.352\n"
+                          " 2017.0015982    57754 50400.0          4.352\n"
+                          " 2017.0018265    57754 57600.0          3.265\n"),
+                 "", 0);
+  // Without -# one row at the start epoch.
+  s.delays = "0";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-10:00:00", "-z2017-01-01-16:00:00"}),
+                 Table(s, " 2017.0011416    57754 36000.0          3.265\n"), "", 0);
+}
+
+TEST(SkyLagTable, StartAfterEndGivesNoRows) {
+  Settings s = NavSettings();
+  s.start = " 2017-01-01 12:00:00.0  [MANUALY SET]";
+  s.end = " 2017-01-01 06:00:00.0  [MANUALY SET]";
+  s.delays = "5";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-12:00:00", "-z2017-01-01-06:00:00", "-#5"}), Table(s, ""), "", 0);
+}
+
+TEST(SkyLagTable, FixedTimeGivesOneRowWhateverTheSpan) {
+  Settings s = NavSettings();
+  s.start = " 2017-01-01 06:00:00.0  [MANUALY SET]";
+  s.end = " 2017-01-01 18:00:00.0  [MANUALY SET]";
+  s.delays = "4";
+  // The fixed time follows the date lines, so it prints with one decimal.
+  s.fixedTime = "46800.0";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-t13:00:00", "-s2017-01-01-06:00:00", "-z2017-01-01-18:00:00", "-#4"}),
+                 Table(s, " 2017.0014840    57754 46800.0          4.499\n"), "", 0);
+  // 24:00:00 is second 0 of the next day.
+  s = NavSettings();
+  s.fixedTime = "86400.0";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-t24:00:00"}), Table(s, " 2017.0027397    57755     0.0          1.500\n"), "",
+                 0);
+}
+
+TEST(SkyLagTable, FixedTimeBeyondTheDayEndsAfterTheOpeningSeparator) {
+  Settings s = NavSettings();
+  s.fixedTime = "90000.0";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-t25:00:00"}),
+                 Header(s) + Separator(false) + ClassError("mjd", "SECOND not valid"), "", 1);
+  s.fixedTime = "-3600.0";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-t-1:00:00"}),
+                 Header(s) + Separator(false) + ClassError("mjd", "SECOND not valid"), "", 1);
+}
+
+TEST(SkyLagTable, NoHeaderLeavesTheRowsAlone) {
+  EXPECT_PROCESS(SkyLag({"-c", "-i" + kNav, "-#1"}),
+                 " 2017.0000000    57754     0.0          1.500\n"
+                 " 2017.0013698    57754 43199.5          4.352\n"
+                 " 2017.0027397    57754 86399.0          1.500\n",
+                 "", 0);
+  EXPECT_PROCESS(SkyLag({"-c", "-i" + kGrad}), " 2017.0000000    57754     0.0          4.735       0.162\n", "", 0);
+  // With -c a table without rows is empty.
+  EXPECT_PROCESS(SkyLag({"-c", "-i" + kNav, "-s2017-01-01-12:00:00", "-z2017-01-01-06:00:00"}), "", "", 0);
+}
+
+TEST(SkyLagTable, IonexRowsCarryTheRmsColumn) {
+  // The IONEX model takes the geocentric latitude on GRS80: 45.80767 degrees
+  // for 46 gives 29.162 TECU, where 46 itself would give 29.200.
+  Settings s = IonexSettings();
+  EXPECT_PROCESS(SkyLag({"-i" + kGrad}), Table(s, " 2017.0000000    57754     0.0          4.735       0.162\n"), "", 0);
+  // TEC units in both columns, under the same titles.
+  EXPECT_PROCESS(SkyLag({"-i" + kGrad, "-ut"}), Table(s, " 2017.0000000    57754     0.0         29.162       1.000\n"),
+                 "", 0);
+  // -ux keeps metres; -p1 takes the nearest node, the row at 45 degrees.
+  EXPECT_PROCESS(SkyLag({"-i" + kGrad, "-ux"}), Table(s, " 2017.0000000    57754     0.0          4.735       0.162\n"),
+                 "", 0);
+  EXPECT_PROCESS(SkyLag({"-i" + kGrad, "-UT", "-p1"}),
+                 Table(s, " 2017.0000000    57754     0.0         29.000       1.000\n"), "", 0);
+  s.model = "IONEX GIM file [USER DEFINED]";
+  s.file = "skylag_names/GRAD0010.17I";
+  EXPECT_PROCESS(SkyLag({"-iskylag_names/GRAD0010.17I", "-mi"}),
+                 Table(s, " 2017.0000000    57754     0.0          4.735       0.162\n"), "", 0);
+}
+
+TEST(SkyLagTable, KlobucharTakesTheGeodeticLatitude) {
+  // The amplitude of these coefficients grows with the latitude: the
+  // geocentric 45.81 degrees would give 12.348 m.
+  Settings s;
+  s.file = "skylag_klob0010.17n";
+  s.fixedTime = "46800.0";
+  EXPECT_PROCESS(SkyLag({"-iskylag_klob0010.17n", "-t13:00:00"}),
+                 Table(s, " 2017.0014840    57754 46800.0         12.380\n"), "", 0);
+}
+
+TEST(SkyLagTable, ErrorInsideTheTableKeepsTheRowsWritten) {
+  // These maps end at 06:00 and the delay reaches one interval past them: the
+  // row at 13:00 is refused after its time columns are written.
+  Settings s = IonexSettings();
+  s.file = "skylag_short0010.17i";
+  s.end = " 2017-01-01 23:59:59.0  [DEFAULT VALUES]";
+  s.delays = "23";
+  std::string rows;
+  for (int k = 0; k <= 12; k++) rows += std::string(kDayRows[k]).substr(0, 30) + "          4.735       0.162\n";
+  EXPECT_PROCESS(SkyLag({"-iskylag_short0010.17i", "-#23"}), Header(s) + Separator(true) + rows + " 2017.0014840    57754 46799.5",
+                 Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!"), 1);
+}
+
+TEST(SkyLagTable, StepShorterThanATenthOfASecondIsWidened) {
+  // A step of 0 s, or the largest count, would never end the table or give
+  // rows that share their printed time: the count is lowered with a warning.
+  Settings s = NavSettings();
+  s.start = " 2017-01-01 12:00:00.0  [MANUALY SET]";
+  s.end = " 2017-01-01 12:00:00.0  [MANUALY SET]";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-12:00:00", "-z2017-01-01-12:00:00", "-#5"}),
+                 Table(s, " 2017.0013699    57754 43200.0          4.352\n"),
+                 Warning("NUMBER OF CALCULATED IONOSPHERE DELAYS GIVES A TIME STEP SHORTER THAN 0.1 s [using value 0]"),
+                 0);
+  // Half a second holds four delays between start and end; the accumulated
+  // fifth step lies a hair past the end, so no row stands at 43200.5.
+  s.end = " 2017-01-01 12:00:00.5  [MANUALY SET]";
+  s.delays = "4";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-12:00:00", "-z2017-01-01-12:00:00.5", "-#2147483647"}),
+                 Table(s, " 2017.0013699    57754 43200.0          4.352\n"
+                          " 2017.0013699    57754 43200.1          4.352\n"
+                          " 2017.0013699    57754 43200.2          4.352\n"
+                          " 2017.0013699    57754 43200.3          4.352\n"
+                          " 2017.0013699    57754 43200.4          4.352\n"),
+                 Warning("NUMBER OF CALCULATED IONOSPHERE DELAYS GIVES A TIME STEP SHORTER THAN 0.1 s [using value 4]"),
+                 0);
+}
+
+TEST(SkyLagTable, VerboseRunOnTheIonexRoad) {
+  Settings s = IonexSettings();
+  s.verbose = "YES";
+  const std::string err =
+      "SkyLagc::GetFiles(): parsing input parameters!\n" + Echo("Ionosphere file name: " + kGrad) +
+      "SkyLagc::ReadFile(): reading input ionosphere file -  FINISHED\n"
+      "SkyLagc::PrintSet(): writting processing settings!\n"
+      "SkyLagc::PrintObs(): Calculating and printing ionosphere delay: \n"
+      "SkyLagc::PrintObs(): Finished calculating and printing ionosphere delay!\n";
+  EXPECT_PROCESS(SkyLag({"-i" + kGrad, "-v"}), Table(s, " 2017.0000000    57754     0.0          4.735       0.162\n"),
+                 err, 0);
+}

@@ -17,6 +17,16 @@ const std::string kNames = std::string(SKYLAG_TEST_DATA) + "/skylag_names";
 const std::string kNav = "skylag_example/brdc0010.17n";
 const std::string kNightRow = " 2017.0000000    57754     0.0          1.500\n";
 
+// A name of `length` characters for `file`: "./" repeated keeps it naming the
+// same file, so a name cut short would still open one.
+std::string PaddedName(const std::string& file, size_t length) {
+  std::string prefix;
+  while (prefix.size() + file.size() < length) prefix += "./";
+  prefix.resize(length - file.size());
+  if (!prefix.empty()) prefix.back() = '/';
+  return prefix + file;
+}
+
 Settings NavSettings() {
   Settings s;
   s.file = kNav;
@@ -212,19 +222,16 @@ TEST(SkyLagOptions, NoHeaderOptionTakesNoValue) {
 }
 
 TEST(SkyLagOptions, NameLongerThanTheProgramHoldsIsRefusedNotCut) {
-  // "./" repeated keeps the name pointing at the same file, so a cut name
-  // would still open something.
-  std::string dots;
-  while (dots.size() + kNav.size() <= 511) dots += "./";
-  const std::string tooLong = dots + kNav;
-  ASSERT_GT(tooLong.size(), 511u);
   const std::string report = Error("IONOSPHERE FILE NAME IS LONGER THAN 511 CHARACTERS!");
-  EXPECT_PROCESS(SkyLag({"-i" + tooLong}), "", report, 1);
-  EXPECT_PROCESS(SkyLag({"-mI", "-i" + tooLong}), "", report, 1);
-  // 511 characters are held whole.
-  const std::string longest = dots.substr(0, 511 - kNav.size() - 1) + "/" + kNav;
-  ASSERT_EQ(longest.size(), 511u);
+  EXPECT_PROCESS(SkyLag({"-i" + PaddedName(kNav, 512)}), "", report, 1);
+  EXPECT_PROCESS(SkyLag({"-mI", "-i" + PaddedName(kNav, 600)}), "", report, 1);
+  // 511 characters are held whole, and handed whole to the IONEX reader.
   Settings s = NavSettings();
-  s.file = longest;
-  EXPECT_PROCESS(SkyLag({"-i" + longest}), Table(s, kNightRow), "", 0);
+  s.file = PaddedName(kNav, 511);
+  EXPECT_PROCESS(SkyLag({"-i" + s.file}), Table(s, kNightRow), "", 0);
+  s.file = PaddedName("skylag_grad0010.17i", 511);
+  s.ionex = true;
+  s.model = "IONEX GIM file [PROGRAM DEFINED]";
+  EXPECT_PROCESS(SkyLag({"-i" + s.file}), Table(s, " 2017.0000000    57754     0.0          4.735       0.162\n"), "",
+                 0);
 }

@@ -224,12 +224,25 @@ TEST(SkyLagTable, StepShorterThanATenthOfASecondIsWidened) {
 TEST(SkyLagTable, VerboseRunOnTheIonexRoad) {
   Settings s = IonexSettings();
   s.verbose = "YES";
+  s.model = "IONEX GIM file [USER DEFINED]";
+  // -p9 and an empty -p keep the method (bilinear); the echo shows the
+  // character given, or nothing.
   const std::string err =
       "SkyLagc::GetFiles(): parsing input parameters!\n" + Echo("Ionosphere file name: " + kGrad) +
+      Echo("Model of ionosphere used:  IONEX GIM file") + Echo("Method of interpolation [IONEX]: PROC9") +
+      Echo("Method of interpolation [IONEX]: PROC") +
       "SkyLagc::ReadFile(): reading input ionosphere file -  FINISHED\n"
       "SkyLagc::PrintSet(): writting processing settings!\n"
       "SkyLagc::PrintObs(): Calculating and printing ionosphere delay: \n"
       "SkyLagc::PrintObs(): Finished calculating and printing ionosphere delay!\n";
-  EXPECT_PROCESS(SkyLag({"-i" + kGrad, "-v"}), Table(s, " 2017.0000000    57754     0.0          4.735       0.162\n"),
-                 err, 0);
+  EXPECT_PROCESS(SkyLag({"-i" + kGrad, "-v", "-mI", "-p9", "-p"}),
+                 Table(s, " 2017.0000000    57754     0.0          4.735       0.162\n"), err, 0);
+}
+
+TEST(SkyLagTable, ExampleFilesReadAsTheReadmeShows) {
+  const std::string examples = std::string(SKYLAG_TEST_DATA) + "/../../examples";
+  EXPECT_PROCESS(SkyLag({"-iexmp0010.25i", "-t13:00:00", "-c"}, examples),
+                 " 2025.0014840    60676 46800.0          3.079       0.377\n", "", 0);
+  EXPECT_PROCESS(SkyLag({"-iexmp0010.25n", "-t13:00:00", "-c"}, examples),
+                 " 2025.0014840    60676 46800.0          7.351\n", "", 0);
 }

@@ -53,8 +53,10 @@ TEST(ymdhms2mjd, DayNumberAndSecondOfDay) {
       {ymdhms(2199, 12, 31, 0, 0, 0), 124592, 0},
       {ymdhms(2017, 1, 1, 12, 0, 0), 57754, 43200},
       {ymdhms(2017, 2, 3, 4, 5, 6.7L), 57787, (5 * 60 + 6.7L) + 4 * 3600},
-      // A hair below the end of the day is the next day; 1e-4 s below is not.
+      // Less than 1e-10 s below the end of the day is the next day; 2e-10 s
+      // below is not.
       {ymdhms(2017, 2, 3, 23, 59, 59.99999999995L), 57788, 0},
+      {ymdhms(2017, 2, 3, 23, 59, 59.9999999998L), 57787, (59 * 60 + 59.9999999998L) + 23 * 3600},
       {ymdhms(2017, 2, 3, 23, 59, 59.9999L), 57787, (59 * 60 + 59.9999L) + 23 * 3600},
       {ymdhms(2017, 2, 3, 24, 0, 0), 57788, 0},
   };

@@ -4,6 +4,7 @@
 // parsers, the IONEX facade, IonKlobuchar and the GRS80 ellipsoid.
 #pragma once
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +56,7 @@ class SkyLagc {
   void SetUnit(const char* arg);
   void SetMethod(const char* arg);
   void CheckSettings();
+  void CheckPositionAndDirection();
   void LimitDelaysToStep();
   template <class T>
   void Echo(const char* label, T& value);
@@ -283,7 +285,27 @@ inline void SkyLagc::CheckSettings() {
       default: ProgramError("SkyLag", "MODEL OF IONOSPHERE CAN NOT SET!");
     }
   }
+  CheckPositionAndDirection();
   LimitDelaysToStep();
+}
+
+// A latitude beyond the pole or an elevation below the horizon would give the
+// delay of some other place or direction, and a value that is no number
+// (-fnan) a row of nan, without a word; they are refused. Longitudes are
+// taken from either convention, -180 to 180 or 0 to 360.
+inline void SkyLagc::CheckPositionAndDirection() {
+  struct Range {
+    long double value, lowest, highest;
+    const char* message;
+  };
+  const Range ranges[] = {
+      {fi, -90, 90, "GEODETIC LATITUDE MUST BE BETWEEN -90 AND 90 DEGREES!"},
+      {la, -180, 360, "GEODETIC LONGITUDE MUST BE BETWEEN -180 AND 360 DEGREES!"},
+      {elev, 0, 90, "SATELLITE ELEVATION ANGLE MUST BE BETWEEN 0 AND 90 DEGREES!"},
+      {azimuth, -360, 360, "SATELLITE AZIMUTH MUST BE BETWEEN -360 AND 360 DEGREES!"},
+  };
+  for (const Range& r : ranges)
+    if (!(r.value >= r.lowest && r.value <= r.highest)) ProgramError("SkyLag", r.message);
 }
 
 // The table steps from the start to the end second of day in nCalc + 1 equal

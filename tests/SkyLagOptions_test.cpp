@@ -235,3 +235,31 @@ TEST(SkyLagOptions, NameLongerThanTheProgramHoldsIsRefusedNotCut) {
   EXPECT_PROCESS(SkyLag({"-i" + s.file}), Table(s, " 2017.0000000    57754     0.0          4.735       0.162\n"), "",
                  0);
 }
+
+TEST(SkyLagOptions, PositionOrDirectionWithoutMeaningIsRefused) {
+  struct Case {
+    const char* option;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"-f90.5", "GEODETIC LATITUDE MUST BE BETWEEN -90 AND 90 DEGREES!"},
+      {"-fnan", "GEODETIC LATITUDE MUST BE BETWEEN -90 AND 90 DEGREES!"},
+      {"-f1e39", "GEODETIC LATITUDE MUST BE BETWEEN -90 AND 90 DEGREES!"},
+      {"-l-180.5", "GEODETIC LONGITUDE MUST BE BETWEEN -180 AND 360 DEGREES!"},
+      {"-l361", "GEODETIC LONGITUDE MUST BE BETWEEN -180 AND 360 DEGREES!"},
+      {"-e-0.5", "SATELLITE ELEVATION ANGLE MUST BE BETWEEN 0 AND 90 DEGREES!"},
+      {"-e91", "SATELLITE ELEVATION ANGLE MUST BE BETWEEN 0 AND 90 DEGREES!"},
+      {"-ainf", "SATELLITE AZIMUTH MUST BE BETWEEN -360 AND 360 DEGREES!"},
+      {"-a-361", "SATELLITE AZIMUTH MUST BE BETWEEN -360 AND 360 DEGREES!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    EXPECT_PROCESS(SkyLag({"-i" + kNav, c.option}), "", Error(c.message), 1);
+  }
+  // The bounds themselves pass.
+  Settings s = NavSettings();
+  s.position = "fi:          -90   la:          360  [MANUALY SET]";
+  s.satellite = "el:            0   az:         -360  [MANUALY SET]";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-f-90", "-l360", "-e0", "-a-360"}),
+                 Table(s, " 2017.0000000    57754     0.0          5.070\n"), "", 0);
+}

@@ -16,11 +16,11 @@ namespace timeconversedetail {
 constexpr long MJD1901 = 15385;       // 1901-01-01, where the day count starts
 constexpr long MJD19001231 = 15384;   // added to a 1-based day of year
 constexpr long MJDGPSEpoch = 44244;   // 1980-01-06, day 0 of GPS week 0
-constexpr long DaysFrom1901To2101 = 73049;
+constexpr long DaysFrom1901To2101 = 73049;  // from here on the cycles overcount 2100 by a day
 constexpr long DaysPerCycle = 1461;   // four years from 1901: three of 365 days, one of 366
 
 // Days before each month; entry 12 is the length of the year and stops the
-// month search of CalendarDate.
+// one-month look-ahead of DateOfDayNumber.
 constexpr int month_day[2][13] = {
     {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
     {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366},

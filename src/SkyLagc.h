@@ -405,6 +405,10 @@ inline void SkyLagc::PrintObs() {
     long double secOfDayS = dateS.GetDaySecond();
     const long double secOfDayE = dateE.GetDaySecond();
     mjd m = ymdhms2mjd(dateS);
+    // A start at 24:00:00 is second 0 of the next MJD day; the rows' MJD
+    // seconds keep that offset, so that they name the same instants as their
+    // decimal years.
+    const long double mjdOffset = m.GetSecond() - secOfDayS;
     // The count is formed in extended precision, so no int overflows.
     const long double dsec = (secOfDayE - secOfDayS) / (static_cast<long double>(nCalc) + 1);
     ymdhmsns::PrintFormat = ymdhmsns::YDEC;
@@ -416,7 +420,7 @@ inline void SkyLagc::PrintObs() {
       // Accumulated row by row, so the last row can fall short of the end.
       secOfDayS = secOfDayS + dsec;
       dateS.SetDaySecond(secOfDayS);
-      m.SetSecond(secOfDayS);
+      m.SetSecond(secOfDayS + mjdOffset);
     }
   }
 

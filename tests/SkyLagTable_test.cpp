@@ -110,6 +110,21 @@ TEST(SkyLagTable, StartAndEndChooseTheSpan) {
                  Table(s, " 2017.0011416    57754 36000.0          3.265\n"), "", 0);
 }
 
+TEST(SkyLagTable, StartAtTheEndOfTheDayKeepsTheMjdOfEachRow) {
+  // 24:00:00 is second 0 of the next MJD day, and the MJD seconds of the later
+  // rows count on from there, as their decimal years do.
+  Settings s = NavSettings();
+  s.start = " 2017-01-01 24:00:00.0  [MANUALY SET]";
+  s.end = " 2017-01-01 30:00:00.0  [MANUALY SET]";
+  s.delays = "2";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-24:00:00", "-z2017-01-01-30:00:00", "-#2"}),
+                 Table(s, " 2017.0027397    57755     0.0          1.500\n"
+                          " 2017.0029680    57755  7200.0          1.500\n"
+                          " 2017.0031963    57755 14400.0          1.500\n"
+                          " 2017.0034247    57755 21600.0          1.500\n"),
+                 "", 0);
+}
+
 TEST(SkyLagTable, StartAfterEndGivesNoRows) {
   Settings s = NavSettings();
   s.start = " 2017-01-01 12:00:00.0  [MANUALY SET]";

@@ -17,6 +17,9 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "GNSS/IONEXHeader.h"
 #include "GNSS/TEC.h"
@@ -42,11 +45,71 @@ enum class Scan { Ok, End, LongLine, Text, Range };
 inline bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// sin z for the zenith distances of satellites above the horizon, 0 to pi/2:
+// above pi/4 as the cosine of pi/2 - z, with pi/2 in two parts, so that the
+// library does not take its slow general argument reduction.
+inline long double Sine(long double z) {
+  constexpr long double quarterPi = 0.785398163397448309615660845819875721L;
+  constexpr long double halfPiHigh = 1.570796326794896619256404479703093102216L;  // pi/2 to 64 bits
+  constexpr long double halfPiLow = -2.50827880633416601177866354017e-20L;  // pi/2 - halfPiHigh
+  if (z > quarterPi && z <= halfPiHigh) return std::cos((halfPiHigh - z) + halfPiLow);
+  return std::sin(z);
+}
+
 // Powers of ten that a long double holds exactly (5^27 < 2^64).
 inline constexpr long double kExactPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
                                               1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
                                               1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
                                               1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// Stores a whole number m times a positive, normal long double `value` as
+// the x87 unit would round m * value (64-bit significand, to nearest, ties
+// to even), by integer arithmetic on the representation: the maps' hundred
+// thousand products then need no 80-bit loads and stores, which are slow.
+struct ScaledStore {
+  explicit ScaledStore(long double scale) : value(scale) {
+    unsigned char bytes[sizeof(long double)] = {};
+    std::memcpy(bytes, &value, 10);
+    std::memcpy(&significand, bytes, 8);
+    std::uint16_t biased;
+    std::memcpy(&biased, bytes + 8, 2);
+    exponent = static_cast<int>(biased & 0x7fff) - 16383;
+  }
+
+  void Put(long double& out, std::uint64_t m, bool negative) const {
+    std::uint64_t mantissa = 0;
+    int biased = 0;
+    if (m == 1) {
+      mantissa = significand;
+      biased = exponent + 16383;
+    } else if (m != 0) {
+      // m * significand has 66 to 128 bits: keep the top 64, round on the rest.
+      const unsigned __int128 p = static_cast<unsigned __int128>(m) * significand;
+      const std::uint64_t hi = static_cast<std::uint64_t>(p >> 64);
+      const std::uint64_t lo = static_cast<std::uint64_t>(p);
+      const int lz = __builtin_clzll(hi);
+      mantissa = (hi << lz) | ((lo >> 1) >> (63 - lz));
+      const std::uint64_t rest = lo << lz;  // its top bit is the half
+      const bool up = (rest >> 63) != 0 && ((rest << 1) != 0 || (mantissa & 1) != 0);
+      int unbiased = 64 - lz + exponent;
+      mantissa += up ? 1 : 0;
+      if (mantissa == 0) {  // rounded up past the top bit
+        mantissa = std::uint64_t{1} << 63;
+        ++unbiased;
+      }
+      biased = unbiased + 16383;
+    }
+    const std::uint16_t head = static_cast<std::uint16_t>(biased | (negative ? 0x8000 : 0));
+    unsigned char bytes[10];
+    std::memcpy(bytes, &mantissa, 8);
+    std::memcpy(bytes + 8, &head, 2);
+    std::memcpy(&out, bytes, 10);
+  }
+
+  long double value;
+  std::uint64_t significand;  // with its explicit top bit
+  int exponent;               // value = significand / 2^63 * 2^exponent
+};
 
 // Reads text as an input stream's getline and its formatted number
 // extractors do (classic locale, decimal base, white space skipped), but
@@ -70,7 +133,7 @@ inline constexpr long double kExactPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L, 
 class MapScanner {
  public:
   MapScanner(std::istream& in, long firstLine)
-      : input(in), source(in.rdbuf()), buffer(kChunk), begin(0), end(0), drained(source == nullptr),
+      : input(in), source(in.rdbuf()), buffer(kChunk + kSlack), begin(0), end(0), drained(source == nullptr),
         ended(!in.good()), line(firstLine), tokenBegin(0), tokenEnd(0) {}
 
   MapScanner(const MapScanner&) = delete;
@@ -99,19 +162,88 @@ class MapScanner {
   // operator>> into long double.
   Scan Number(long double& value) {
     if (ended || !SkipSpace()) return Fail();
-    for (;;) {
-      const char* from = buffer.data() + begin;
-      const char* last = buffer.data() + end;
-      NumberToken token;
-      const char* stop = ScanNumber(from, last, token);
-      if (stop == last && !drained) {
-        More();
-        continue;
-      }
-      Take(from, stop);
-      if (!token.valid) return Scan::Text;
-      return Convert(token, from, stop, value);
+    std::uint64_t m;
+    bool negative;
+    if (PlainInteger(m, negative)) {
+      const long double v = static_cast<long double>(m);
+      value = negative ? -v : v;
+      return Scan::Ok;
     }
+    return General(value);
+  }
+
+  // operator>> into long double, stored as the number times `scale` into
+  // `out`: the same long double as Number(v) and out = v * scale.value.
+  Scan Scaled(long double& out, const ScaledStore& scale) {
+    if (ended || !SkipSpace()) return Fail();
+    std::uint64_t m;
+    bool negative;
+    if (PlainInteger(m, negative)) {
+      scale.Put(out, m, negative);
+      return Scan::Ok;
+    }
+    long double v = 0;
+    const Scan scan = General(v);
+    if (scan == Scan::Ok) out = v * scale.value;
+    return scan;
+  }
+
+  // `count` numbers, as `count` calls of Scaled would read them, into
+  // element(0) to element(count - 1). Plain integers between white space
+  // are found sixteen characters at a time; every other token, and the
+  // tokens near the end of the buffer, go one by one through Scaled.
+  template <class Element>
+  Scan ScaledRow(int count, const ScaledStore& scale, Element&& element) {
+    int k = 0;
+#if defined(__SSE2__)
+    while (k < count && !ended && end - begin >= 32) {
+      const char* base = buffer.data() + begin;
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
+      const __m128i control = _mm_sub_epi8(v, _mm_set1_epi8(9));  // \t \n \v \f \r become 0 to 4
+      const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(control, _mm_set1_epi8(4)), control));
+      const __m128i value = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+      const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(value, _mm_set1_epi8(9)), value);
+      const unsigned ws = static_cast<unsigned>(_mm_movemask_epi8(space));
+      const unsigned nl = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+      const unsigned dig = static_cast<unsigned>(_mm_movemask_epi8(digit));
+      unsigned pos = 0;
+      bool general = false;
+      while (k < count) {
+        const unsigned ahead = ~ws & (0xFFFFu << pos) & 0xFFFFu;
+        if (ahead == 0) {  // white space to the end of the window
+          pos = 16;
+          break;
+        }
+        const unsigned start = static_cast<unsigned>(__builtin_ctz(ahead));
+        pos = start;
+        const unsigned run = static_cast<unsigned>(__builtin_ctz(~(dig >> start)));
+        const unsigned stop = start + run;
+        if (stop >= 16) break;  // may go on past the window
+        if (run == 0 || run > 8 || ((ws >> stop) & 1) == 0) {
+          general = true;
+          break;
+        }
+        std::uint64_t word;
+        std::memcpy(&word, base + start, 8);
+        scale.Put(element(k), EightDigits((word - 0x3030303030303030ULL) << (8 * (8 - run))), false);
+        ++k;
+        pos = stop;
+      }
+      begin += pos;
+      for (unsigned passed = nl & ((1u << pos) - 1); passed != 0; passed &= passed - 1) ++line;
+      if (general || pos == 0) {
+        const Scan scan = Scaled(element(k), scale);
+        if (scan != Scan::Ok) return scan;
+        ++k;
+      }
+    }
+#endif
+    for (; k < count; ++k) {
+      const Scan scan = Scaled(element(k), scale);
+      if (scan != Scan::Ok) return scan;
+    }
+    return Scan::Ok;
   }
 
   // operator>> into an integer type (int, long long, unsigned short, ...).
@@ -171,6 +303,7 @@ class MapScanner {
 
  private:
   static constexpr size_t kChunk = 1 << 16;
+  static constexpr size_t kSlack = 8;
   static constexpr size_t kLineLimit = 120;
 
   struct NumberToken {
@@ -190,6 +323,74 @@ class MapScanner {
   long line;
   size_t tokenBegin, tokenEnd;
   std::string slow;
+
+  // The maps' own form: a plain integer whose next character, within the
+  // buffer, cannot go on a number. Takes it only then. Eight characters are
+  // classified at once (digits of up to seven figures), without a branch
+  // per character.
+  bool PlainInteger(std::uint64_t& m, bool& negative) {
+    const char* from = buffer.data() + begin;
+    const char* last = buffer.data() + end;
+    const char* c = from;
+    negative = *c == '-';
+    if (*c == '-' || *c == '+') ++c;
+    if (last - c <= 8) return ShortPlainInteger(from, c, last, m);
+    std::uint64_t word;
+    std::memcpy(&word, c, 8);
+    const int n = DigitsAhead(word);
+    if (n == 0 || n == 8) return ShortPlainInteger(from, c, last, m);
+    const char next = c[n];
+    if (next == '.' || next == 'e' || next == 'E') return false;
+    m = EightDigits((word - 0x3030303030303030ULL) << (8 * (8 - n)));
+    Take(from, c + n);
+    return true;
+  }
+
+  bool ShortPlainInteger(const char* from, const char* c, const char* last, std::uint64_t& m) {
+    const char* digits = c;
+    m = 0;
+    while (c < last && IsDigit(*c) && c - digits < 19) m = m * 10 + static_cast<unsigned>(*c++ - '0');
+    if (c == digits || c == last || IsDigit(*c) || *c == '.' || *c == 'e' || *c == 'E') return false;
+    Take(from, c);
+    return true;
+  }
+
+  // The number of leading decimal digits among eight characters (the
+  // first in the lowest byte).
+  static int DigitsAhead(std::uint64_t word) {
+    constexpr std::uint64_t high = 0x8080808080808080ULL;
+    const std::uint64_t atLeast0 = (word | high) - 0x3030303030303030ULL;
+    const std::uint64_t atMost9 = 0xB9B9B9B9B9B9B9B9ULL - (word & 0x7F7F7F7F7F7F7F7FULL);
+    const std::uint64_t digit = atLeast0 & atMost9 & ~word & high;
+    const std::uint64_t other = ~digit & high;
+    return other == 0 ? 8 : __builtin_ctzll(other) / 8;
+  }
+
+  // Eight digit values (0 to 9, the first in the lowest byte) as one number.
+  static std::uint64_t EightDigits(std::uint64_t v) {
+    v = v * 10 + (v >> 8);
+    return (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+            (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+           32;
+  }
+
+  // Every other token, by the extractor's whole grammar, reading on when
+  // the token reaches the end of the buffer.
+  Scan General(long double& value) {
+    for (;;) {
+      const char* from = buffer.data() + begin;
+      const char* last = buffer.data() + end;
+      NumberToken token;
+      const char* stop = ScanNumber(from, last, token);
+      if (stop == last && !drained) {
+        More();
+        continue;
+      }
+      Take(from, stop);
+      if (!token.valid) return Scan::Text;
+      return Convert(token, from, stop, value);
+    }
+  }
 
   Scan Fail() {
     ended = true;
@@ -214,16 +415,19 @@ class MapScanner {
     while (end - begin == ahead && !drained) Read(ahead + 1);
   }
 
+  // The buffer keeps kSlack bytes beyond its capacity, so that eight bytes
+  // can be loaded from any position before its end.
+  size_t Capacity() const { return buffer.size() - kSlack; }
+
   void Read(size_t count) {
-    if (buffer.size() - begin < count || begin == end) {
+    if (Capacity() - begin < count || begin == end) {
       std::memmove(buffer.data(), buffer.data() + begin, end - begin);
       end -= begin;
       begin = 0;
     }
-    if (buffer.size() < count) buffer.resize(count < 2 * buffer.size() ? 2 * buffer.size() : count);
-    if (end == buffer.size()) buffer.resize(2 * buffer.size());
-    const std::streamsize got =
-        source->sgetn(buffer.data() + end, static_cast<std::streamsize>(buffer.size() - end));
+    if (Capacity() < count) buffer.resize((count < 2 * Capacity() ? 2 * Capacity() : count) + kSlack);
+    if (end == Capacity()) buffer.resize(2 * Capacity() + kSlack);
+    const std::streamsize got = source->sgetn(buffer.data() + end, static_cast<std::streamsize>(Capacity() - end));
     if (got <= 0)
       drained = true;
     else
@@ -231,18 +435,38 @@ class MapScanner {
   }
 
   // White space of any kind, line ends included; false at the end of input.
+  // Blanks are passed eight at a time.
   bool SkipSpace() {
     for (;;) {
       const char* from = buffer.data() + begin;
       const char* last = buffer.data() + end;
       const char* c = from;
-      for (; c < last && IsSpace(*c); ++c)
-        if (*c == '\n') ++line;
+      for (;;) {
+        while (last - c >= 8) {
+          std::uint64_t word;
+          std::memcpy(&word, c, 8);
+          const int blanks = BlanksAhead(word);
+          c += blanks;
+          if (blanks < 8) break;
+        }
+        while (c < last && *c == ' ') ++c;
+        if (c == last || !IsSpace(*c)) break;
+        if (*c++ == '\n') ++line;
+      }
       begin += static_cast<size_t>(c - from);
       if (c < last) return true;
       if (drained) return false;
       More();
     }
+  }
+
+  // The number of leading blanks among eight characters.
+  static int BlanksAhead(std::uint64_t word) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = word ^ 0x2020202020202020ULL;  // a blank becomes 0
+    const std::uint64_t zero = ~(((x & low7) + low7) | x | low7);
+    const std::uint64_t other = ~zero & 0x8080808080808080ULL;
+    return other == 0 ? 8 : __builtin_ctzll(other) / 8;
   }
 
   // The characters that the floating-point extractor takes from `from`, and
@@ -436,23 +660,35 @@ class IONEXData {
     epoch >> work;
   }
 
+  // The row's longitudes lie side by side in the array (longitude fastest):
+  // its first and last elements are taken through the checked accessor and
+  // the row is written between them, should the layout say so; otherwise
+  // element by element.
+  void ReadRow(ionexdatadetail::MapScanner& in, TEC& maps, int iEph, int iHgt, int iLat, int columns,
+               const ionexdatadetail::ScaledStore& scale, const char* kind) const {
+    if (columns <= 0) return;
+    long double* row = &maps(iEph, iHgt, iLat, 0);
+    if (&maps(iEph, iHgt, iLat, columns - 1) == row + (columns - 1))
+      Need(in.ScaledRow(columns, scale, [row](int iLon) -> long double& { return row[iLon]; }), in, kind, iEph);
+    else
+      Need(in.ScaledRow(columns, scale, [&](int iLon) -> long double& { return maps(iEph, iHgt, iLat, iLon); }), in,
+           kind, iEph);
+  }
+
   void ReadMapSet(ionexdatadetail::MapScanner& in, TEC& maps, const char* kind, bool keepEpochs) {
-    const long double scale = Scale();
+    const ionexdatadetail::ScaledStore scale(Scale());
     ymdhms work;  // serves all maps
+    const int rows = nlat, columns = nlon, heights = nhgt;
     for (int iEph = 0; iEph < neph; ++iEph) {
       Need(in.Line(), in, kind, iEph);  // start of the map
       ReadEpoch(in, work, kind, iEph);
       if (keepEpochs) EPH(iEph) = ymdhms2mjd(work);
       Need(in.Line(), in, kind, iEph);  // the rest of the epoch line
-      for (int iHgt = 0; iHgt < nhgt; ++iHgt) {
+      for (int iHgt = 0; iHgt < heights; ++iHgt) {
         // The file's first row is the last index: row 0 holds LAT2.
-        for (int iLat = nlat - 1; iLat >= 0; --iLat) {
+        for (int iLat = rows - 1; iLat >= 0; --iLat) {
           Need(in.Line(), in, kind, iEph);  // the row's own header: the grid comes from the file's header
-          for (int iLon = 0; iLon < nlon; ++iLon) {
-            long double value = 0;
-            Need(in.Number(value), in, kind, iEph);
-            maps(iEph, iHgt, iLat, iLon) = value * scale;
-          }
+          ReadRow(in, maps, iEph, iHgt, iLat, columns, scale, kind);
           Need(in.Line(), in, kind, iEph);  // the rest of the row's last line
         }
       }
@@ -483,7 +719,15 @@ class IONEXData {
     constexpr long double top = INT_MAX - 1;
     if (!(x < top)) return INT_MAX - 1;
     if (x <= -top) return -(INT_MAX - 1);
-    return static_cast<int>(x);
+    // Rounded in the unit's own mode, then stepped toward zero: a plain
+    // conversion switches the x87 rounding mode twice, which costs more
+    // than the rest of a delay.
+    long n = std::lrint(x);
+    if (x >= 0 && n > x)
+      --n;
+    else if (x < 0 && n < x)
+      ++n;
+    return static_cast<int>(n);
   }
 
   [[noreturn]] static void Inproper(const char* message) { ProgramError("SkyLag", message); }
@@ -662,9 +906,11 @@ inline long double IONEXData::CalcSkyLag(long double& secd, long double& beta, l
   const long double pi = 3.141592653589793;
   const long double halfPi = 1.5707963267948966;
   const long double z = halfPi - elev * pi / 180;
-  const long double zenc = std::asin(static_cast<long double>(ihead.BaseR) /
-                                     (static_cast<long double>(ihead.BaseR) + ihead.hgt1) * std::sin(z));
-  long double DIonS = DIonV / std::cos(zenc);
+  const long double sinzenc =
+      static_cast<long double>(ihead.BaseR) / (static_cast<long double>(ihead.BaseR) + ihead.hgt1) * ionexdatadetail::Sine(z);
+  // cos(arcsin(s)) = sqrt(1 - s*s): the zenith angle at the layer itself is
+  // not needed, and the two library calls cost more than the whole cell.
+  long double DIonS = DIonV / std::sqrt(1 - sinzenc * sinzenc);
   // Metres of delay on L1 for one TEC unit: 40.3e16 / (1575.42e6)^2.
   if (Unit == ionexns::DIST) DIonS *= static_cast<long double>(0.1623724475119947);
   return DIonS;

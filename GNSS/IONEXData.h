@@ -598,12 +598,13 @@ class IONEXData {
   // row, as the header's numbers say.
   int Count(double first, double last, double step, const char* label, const char* what) const {
     const long double q = (static_cast<long double>(last) - first) / step;
-    if (!std::isfinite(q) || q >= static_cast<long double>(INT_MAX) || q <= static_cast<long double>(INT_MIN))
-      Unusable(std::string(label) + " give no countable number of " + what);
-    const long long n = static_cast<long long>(q) + 1;
-    if (n < 0) Unusable(std::string(label) + " give " + std::to_string(n) + " " + what);
-    if (n > INT_MAX) Unusable(std::string(label) + " give too many " + what);
-    return static_cast<int>(n);
+    if (std::isnan(q)) Unusable(std::string(label) + " give no number of " + what);
+    if (q >= static_cast<long double>(INT_MAX)) Unusable(std::string(label) + " give too many " + what);
+    if (q <= -2) {
+      const std::string count = q > -1e9L ? std::to_string(static_cast<long long>(q) + 1) : "a negative number of";
+      Unusable(std::string(label) + " give " + count + " " + what);
+    }
+    return static_cast<int>(q) + 1;
   }
 
   void SetDimensions() {
@@ -808,21 +809,19 @@ class IONEXData {
   }
 
   [[noreturn]] void NoValue(int it, int ib, int il, int tecv) {
-    char where[160];
     const ymdhms epoch = mjd2ymdhms(EPH(it));
     const double latitude = static_cast<double>(ihead.lat2 - ib * static_cast<long double>(ihead.dlat));
     const double longitude = static_cast<double>(ihead.lon1 + il * static_cast<long double>(ihead.dlon));
-    std::snprintf(where, sizeof where, " %d (epoch %04u-%02u-%02u %02u:%02u:%04.1Lf) has no value (9999) at latitude %g, "
-                  "longitude %g",
-                  it + 1, unsigned{epoch.GetYear()}, unsigned{epoch.GetMonth()}, unsigned{epoch.GetDay()},
-                  unsigned{epoch.GetHour()}, unsigned{epoch.GetMinute()}, epoch.GetSecond(), latitude, longitude);
-    ProgramError("SkyLag", (std::string("IONEX ") + (tecv == 0 ? "TEC" : "RMS") + " map" + where + Of() +
-                            ", which the delay needs!!!")
+    char when[64], where[96];
+    std::snprintf(when, sizeof when, " (epoch %04u-%02u-%02u %02u:%02u:%04.1Lf)", unsigned{epoch.GetYear()},
+                  unsigned{epoch.GetMonth()}, unsigned{epoch.GetDay()}, unsigned{epoch.GetHour()},
+                  unsigned{epoch.GetMinute()}, epoch.GetSecond());
+    std::snprintf(where, sizeof where, " has no value (9999) at latitude %g, longitude %g", latitude, longitude);
+    ProgramError("SkyLag", (std::string("IONEX ") + (tecv == 0 ? "TEC" : "RMS") + " map " + std::to_string(it + 1) +
+                            Of() + when + where + ", which the delay needs!!!")
                                .c_str());
   }
 
-  // A node that holds the no-value marker must not weigh in the result; one
-  // whose weight is 0 does not matter.
   // `marker` is the stored form of 9999, formed as every stored value is.
   void CheckNode(int it, int ib, int il, long double weight, long double marker, int tecv) {
     if (weight != 0 && Maps(tecv)(it, 0, ib, il) == marker) NoValue(it, ib, il, tecv);

@@ -1,0 +1,780 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProcessRun.h"
+
+// The tests read the records' fields directly.
+#define private public
+#include "GNSS/IONEXData.h"
+#undef private
+
+using ionexdatadetail::MapScanner;
+using ionexdatadetail::Scan;
+using skylagtest::RunInChild;
+
+namespace {
+
+std::string Rec(std::string text, const char* label) {
+  text.resize(60, ' ');
+  return text + label + "\n";
+}
+
+std::string Error(const std::string& message) {
+  return "\n**** SkyLag: Error -> " + message + " ****\n     Exiting SkyLag ... \n\n";
+}
+
+std::string Format(const char* format, double a, double b, double c) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, a, b, c);
+  return text;
+}
+
+// An IONEX text made for one test: header, TEC maps and RMS maps, every
+// value from a formula of the map and of the row and column in file order.
+struct Maps {
+  int nMaps = 3;
+  int interval = 7200;
+  int firstSecond = 0;
+  double lat1 = 10, lat2 = -10, dlat = -10;
+  double lon1 = -180, lon2 = 180, dlon = 120;
+  double hgt1 = 450, hgt2 = 450, dhgt = 0;
+  int exponent = -1;
+  bool withInterval = true;
+  bool withRms = true;
+  int perLine = 16;
+  std::function<int(int, int, int)> tec = [](int m, int r, int c) { return 100 * (m + 1) + 10 * r + c; };
+  std::function<int(int, int, int)> rms = [](int m, int r, int c) { return 10 * (m + 1) + r + c; };
+
+  int Rows() const { return static_cast<int>(std::lround((lat2 - lat1) / dlat)) + 1; }
+  int Columns() const { return static_cast<int>(std::lround((lon2 - lon1) / dlon)) + 1; }
+
+  std::string Header() const {
+    std::string h = Rec("     1.0            IONOSPHERE MAPS     GPS", "IONEX VERSION / TYPE");
+    if (withInterval) h += Rec(std::to_string(interval), "INTERVAL");
+    h += Rec(std::to_string(nMaps), "# OF MAPS IN FILE") + Rec("  6371.0", "BASE RADIUS") +
+         Rec(Format("  %6.1f%6.1f%6.1f", hgt1, hgt2, dhgt), "HGT1 / HGT2 / DHGT") +
+         Rec(Format("  %6.1f%6.1f%6.1f", lat1, lat2, dlat), "LAT1 / LAT2 / DLAT") +
+         Rec(Format("  %6.1f%6.1f%6.1f", lon1, lon2, dlon), "LON1 / LON2 / DLON") +
+         Rec(std::to_string(exponent), "EXPONENT") + Rec("DIFFERENTIAL CODE BIASES", "START OF AUX DATA") +
+         Rec("", "END OF HEADER");
+    return h;
+  }
+
+  std::string MapSet(const char* kind, const std::function<int(int, int, int)>& value) const {
+    std::string out;
+    for (int m = 0; m < nMaps; ++m) {
+      out += Rec("     " + std::to_string(m + 1), (std::string("START OF ") + kind + " MAP").c_str());
+      const int second = firstSecond + m * interval;
+      char epoch[64];
+      std::snprintf(epoch, sizeof epoch, "%6d%6d%6d%6d%6d%6d", 2019, 4, 5 + second / 86400, second % 86400 / 3600,
+                    second % 3600 / 60, 0);
+      out += Rec(epoch, "EPOCH OF CURRENT MAP");
+      for (int r = 0; r < Rows(); ++r) {
+        out += Rec(Format("  %6.1f%6.1f%6.1f", lat1 + r * dlat, lon1, lon2) + "   0.0 450.0", "LAT/LON1/LON2/DLON/H");
+        for (int c = 0; c < Columns(); ++c) {
+          char field[16];
+          std::snprintf(field, sizeof field, "%5d", value(m, r, c));
+          out += field;
+          if (c % perLine == perLine - 1 || c == Columns() - 1) out += "\n";
+        }
+      }
+      out += Rec("     " + std::to_string(m + 1), (std::string("END OF ") + kind + " MAP").c_str());
+    }
+    return out;
+  }
+
+  std::string Text() const { return Header() + MapSet("TEC", tec) + (withRms ? MapSet("RMS", rms) : ""); }
+};
+
+void Load(IONEXHeader& hd, IONEXData& data, const std::string& text) {
+  std::istringstream in(text);
+  in >> hd;
+  in >> data;
+}
+
+void LoadFile(IONEXHeader& hd, IONEXData& data, const char* name, int nSat, int nStats) {
+  std::ifstream in(std::string(SKYLAG_TEST_DATA) + "/" + name);
+  hd.nSat = nSat;
+  hd.nStats = nStats;
+  in >> hd;
+  in >> data;
+}
+
+long double Delay(IONEXData& data, long double secd, long double beta, long double la, long double elev = 90,
+                  int unit = ionexns::TEC, int type = ionexns::PROC2, int tecv = 0) {
+  return data.CalcSkyLag(secd, beta, la, elev, unit, type, tecv);
+}
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// What the stream's extractor and the scanner leave unread, with the
+// stream's eofbit: the scanner hands its read-ahead back first.
+std::string Rest(std::istream& in) {
+  std::string rest(std::istreambuf_iterator<char>(in), {});
+  return rest;
+}
+
+}  // namespace
+
+// The scanner against the stream extractor, token by token.
+
+TEST(IONEXDataScanner, NumbersAcceptedAndRefusedAsTheExtractorDoes) {
+  const char* tokens[] = {
+      "51", "-5", "+5", "0", "-0", "007", "1.5", ".5", "5.", ".", "-", "+", "+-1", "1e5", "1E5", "1e", "1e+", "1e-",
+      "1.5e3", "1e+3", "1e-3", "e5", ".e5", "0x1A", "1.2.3", "12abc", "1e5000", "-1e5000", "1e-5000", "1e-4950",
+      "123456789012345678901234567890", "0.000000000000000000000000000001234", "1.18973149535723176502e+4932",
+      "1.18973149535723176508e+4932", "9999", "99999999999999999999", "18446744073709551616", "inf", "nan",
+      "\t\n\r\v\f 42", "", "   ", "1,5", "1-2", "0.1", "3.14159265358979323846264338327950288", "1e27", "1e28",
+      "1e-27", "1e-28", "123456789.0123456789", "1.5e3x", "00000000000000000000000000001", "2.5E-3 ", "7\n",
+      "\xd9\xa3", "1e+-3", "+.5e-2", "5..", "-0.0e0",
+  };
+  for (const char* t : tokens) {
+    for (const std::string& text : {std::string(t), std::string(t) + " 17 tail"}) {
+      std::istringstream reference(text), scanned(text);
+      long double expected = -7, value = -7;
+      reference >> expected;
+      MapScanner in(scanned, 1);
+      const Scan scan = in.Number(value);
+      in.Finish();
+      ASSERT_EQ(scan == Scan::Ok, !reference.fail()) << "[" << text << "]";
+      if (scan != Scan::Ok) continue;
+      EXPECT_TRUE(SameBits(value, expected)) << "[" << text << "] " << value << " " << expected;
+      EXPECT_EQ(scanned.eof(), reference.eof()) << "[" << text << "]";
+      reference.clear();
+      scanned.clear();
+      EXPECT_EQ(Rest(scanned), Rest(reference)) << "[" << text << "]";
+    }
+  }
+}
+
+template <class T>
+void CompareIntegers(const char* const* tokens, size_t n) {
+  for (size_t k = 0; k < n; ++k) {
+    const std::string text = std::string(tokens[k]) + " 9";
+    std::istringstream reference(text), scanned(text);
+    T expected = 7, value = 7;
+    reference >> expected;
+    MapScanner in(scanned, 1);
+    const Scan scan = in.Integer(value);
+    in.Finish();
+    ASSERT_EQ(scan == Scan::Ok, !reference.fail()) << "[" << text << "]";
+    if (scan != Scan::Ok) continue;
+    EXPECT_EQ(value, expected) << "[" << text << "]";
+    reference.clear();
+    EXPECT_EQ(Rest(scanned), Rest(reference)) << "[" << text << "]";
+  }
+}
+
+TEST(IONEXDataScanner, IntegersAcceptedAndRefusedAsTheExtractorDoes) {
+  const char* tokens[] = {"0",           "+0",          "-0",          "00012",       "12.5",
+                          "-",           "+",           "x1",          "2147483647",  "2147483648",
+                          "-2147483648", "-2147483649", "65535",       "65536",       "-1",
+                          "-65535",      "-65536",      "0x10",        "1e3",         "9223372036854775807",
+                          "9223372036854775808",        "-9223372036854775808",       "-9223372036854775809",
+                          "99999999999999999999999"};
+  const size_t n = sizeof tokens / sizeof tokens[0];
+  CompareIntegers<int>(tokens, n);
+  CompareIntegers<unsigned short>(tokens, n);
+  CompareIntegers<long long>(tokens, n);
+}
+
+// Random tokens between random white space, with lines read in between, in
+// more text than one buffer holds, against getline and the extractors.
+TEST(IONEXDataScanner, LongRandomTextReadAlikeOperationByOperation) {
+  std::mt19937 random(20191205);
+  const char* spaces[] = {" ", "  ", "    ", "\n", "\t", "\r\n", " \n "};
+  auto token = [&]() -> std::string {
+    switch (random() % 8) {
+      case 0: return std::to_string(static_cast<int>(random() % 200001) - 100000);
+      case 1: return std::to_string(random() % 1000) + "." + std::to_string(random() % 1000);
+      case 2: return std::to_string(random() % 100) + "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+      case 3: return std::string(random() % 30 + 1, '7');
+      case 4: return "-." + std::to_string(random() % 10000);
+      default: return std::to_string(random() % 10000);
+    }
+  };
+  std::string text;
+  size_t lineStart = 0;
+  while (text.size() < 300000) {
+    text += token();
+    text += text.size() - lineStart > 80 ? "\n" : spaces[random() % 7];
+    if (text.back() == '\n') lineStart = text.size();
+  }
+  std::istringstream reference(text), scanned(text);
+  MapScanner in(scanned, 1);
+  char line[120];
+  int numbers = 0;
+  for (int op = 0;; ++op) {
+    if (random() % 10 == 0) {
+      reference.getline(line, 120);
+      ASSERT_EQ(in.Line() == Scan::Ok, !reference.fail()) << "operation " << op;
+    } else {
+      long double expected = 0, value = 0;
+      reference >> expected;
+      const Scan scan = in.Number(value);
+      ASSERT_EQ(scan == Scan::Ok, !reference.fail()) << "operation " << op;
+      if (scan == Scan::Ok) {
+        ASSERT_TRUE(SameBits(value, expected)) << "operation " << op << ": " << value;
+      }
+      ++numbers;
+    }
+    if (reference.fail()) break;  // both at the end, or both refuse a line
+  }
+  EXPECT_GT(numbers, 30000);
+}
+
+// Rows of numbers read at once give the same stored values as the
+// extractor and the product in long double.
+TEST(IONEXDataScanner, ScaledRowsMatchTheExtractorAndTheProduct) {
+  std::mt19937 random(339);
+  std::string text;
+  const int rows = 4000, columns = 73;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const unsigned kind = random() % 20;
+      std::string number = kind == 0   ? "-" + std::to_string(random() % 100)
+                           : kind == 1 ? std::to_string(random() % 100) + ".5"
+                           : kind == 2 ? std::to_string(random() % 100000000) + "1"
+                                       : std::to_string(random() % 10000);
+      text += std::string(random() % 4 + 1, ' ') + number;
+      if (c % 16 == 15 || random() % 50 == 0) text += random() % 2 ? "\n" : " \t\r\n";
+    }
+    text += "\n";
+  }
+  for (int exponent : {-1, 0, -3}) {
+    const long double scale = static_cast<long double>(std::pow(10.0, exponent));
+    const ionexdatadetail::ScaledStore store(scale);
+    std::istringstream reference(text), scanned(text);
+    MapScanner in(scanned, 1);
+    std::vector<long double> row(columns);
+    for (int r = 0; r < rows; ++r) {
+      ASSERT_EQ(in.ScaledRow(columns, store, [&](int c) -> long double& { return row[c]; }), Scan::Ok) << r;
+      for (int c = 0; c < columns; ++c) {
+        long double v = 0;
+        reference >> v;
+        const long double expected = v * scale;
+        ASSERT_TRUE(SameBits(row[c], expected)) << "row " << r << " column " << c << ": " << row[c] << " "
+                                                << expected;
+      }
+    }
+  }
+}
+
+TEST(IONEXDataScanner, ScaledStoreRoundsAsTheExtendedProduct) {
+  std::mt19937_64 random(7);
+  for (int exponent : {-5, -3, -2, -1, 0, 1, 2, 7, -300, 300}) {
+    const long double scale = static_cast<long double>(std::pow(10.0, exponent));
+    const ionexdatadetail::ScaledStore store(scale);
+    auto check = [&](std::uint64_t m, bool negative) {
+      long double out = 0;
+      store.Put(out, m, negative);
+      const long double v = static_cast<long double>(m);
+      const long double expected = (negative ? -v : v) * scale;
+      ASSERT_TRUE(SameBits(out, expected)) << m << " x 1e" << exponent;
+    };
+    for (std::uint64_t m = 0; m <= 100000; ++m) check(m, m % 3 == 0);
+    for (int k = 0; k < 200000; ++k) check(random() >> (random() % 64), false);
+    check(~std::uint64_t{0}, true);
+  }
+}
+
+TEST(IONEXDataScanner, LinesAtMost119Characters) {
+  struct LineCase {
+    std::string text;
+    Scan first, second;
+  };
+  const LineCase cases[] = {
+      {std::string(119, 'a') + "\nb", Scan::Ok, Scan::Ok},
+      {std::string(120, 'a') + "\nb", Scan::LongLine, Scan::LongLine},
+      {std::string(119, 'a'), Scan::Ok, Scan::End},
+      {std::string(120, 'a'), Scan::LongLine, Scan::LongLine},
+      {"", Scan::End, Scan::End},
+      {"\n", Scan::Ok, Scan::End},
+  };
+  for (const auto& c : cases) {
+    std::istringstream text(c.text);
+    MapScanner in(text, 1);
+    EXPECT_EQ(in.Line(), c.first) << c.text.size();
+    EXPECT_EQ(in.Line(), c.second) << c.text.size();
+  }
+}
+
+// Grid sizes.
+
+TEST(IONEXDataSetDimensions, CountsTruncatedFromTheHeader) {
+  struct GridCase {
+    double lat1, lat2, dlat, hgt1, hgt2, dhgt;
+    int nlat, nhgt;
+  };
+  const GridCase cases[] = {
+      {87.5, -87.5, -2.5, 450, 450, 0, 71, 1},
+      {1.0, -1.0, -0.1, 450, 450, 0, 20, 1},  // the quotient lies just below 20
+      {-87.5, 87.5, 2.5, 100, 400, 100, 71, 4},
+      {0, 0, 1, 100, 400, 0.00001, 1, 1},
+      {0, -2.5, 2.5, 450, 450, 0, 0, 1},  // no rows: accepted
+  };
+  for (const auto& c : cases) {
+    Maps g;
+    g.nMaps = 0;
+    g.lat1 = c.lat1, g.lat2 = c.lat2, g.dlat = c.dlat, g.hgt1 = c.hgt1, g.hgt2 = c.hgt2, g.dhgt = c.dhgt;
+    g.lon1 = -180, g.lon2 = 180, g.dlon = 5;
+    IONEXHeader hd;
+    IONEXData data(hd);
+    Load(hd, data, g.Header());
+    EXPECT_EQ(data.nlat, c.nlat) << c.lat1 << " " << c.lat2 << " " << c.dlat;
+    EXPECT_EQ(data.nhgt, c.nhgt) << c.hgt1 << " " << c.hgt2 << " " << c.dhgt;
+    EXPECT_EQ(data.nlon, 73);
+    EXPECT_EQ(data.neph, 0);
+    EXPECT_EQ(data.EPH.NRow(), 0);
+  }
+}
+
+TEST(IONEXDataSetDimensions, UnusableGridEndsTheProgram) {
+  struct BadGrid {
+    std::function<void(Maps&)> change;
+    std::string why;
+  };
+  const BadGrid cases[] = {
+      {[](Maps& g) { g.nMaps = -3; }, "\"# OF MAPS IN FILE\" gives -3 maps"},
+      {[](Maps& g) { g.dlat = 0; }, "the latitude step DLAT is 0"},
+      {[](Maps& g) { g.dlon = 0; }, "the longitude step DLON is 0"},
+      {[](Maps& g) { g.dlat = 10; }, "LAT1 / LAT2 / DLAT give -1 latitude rows"},
+      {[](Maps& g) { g.lon1 = 180, g.lon2 = -180; }, "LON1 / LON2 / DLON give -2 longitude columns"},
+      {[](Maps& g) { g.hgt1 = 450, g.hgt2 = 100, g.dhgt = 50; }, "HGT1 / HGT2 / DHGT give -6 heights"},
+      {[](Maps& g) { g.lat1 = 0, g.lat2 = 9999, g.dlat = 1e-6; }, "LAT1 / LAT2 / DLAT give too many latitude rows"},
+      {[](Maps& g) { g.lon1 = 0, g.lon2 = 9999, g.dlon = -1e-6; }, "LON1 / LON2 / DLON give a negative number of longitude columns"},
+  };
+  for (const auto& c : cases) {
+    Maps g;
+    c.change(g);
+    std::string text = g.Header();
+    // Steps of a millionth do not fit the generator's fields.
+    for (const char* label : {"LAT1 / LAT2 / DLAT", "LON1 / LON2 / DLON"})
+      if (std::fabs(label[1] == 'A' ? g.dlat : g.dlon) == 1e-6) {
+        const size_t at = text.find(label) - 60;
+        text.replace(at, 60, Rec("     0.09999.0" + std::string(g.dlat < 0 || g.dlon < 0 ? "-1e-06" : "1.0e-6"), label).substr(0, 60));
+      }
+    auto r = RunInChild([&] {
+      IONEXHeader hd;
+      IONEXData data(hd);
+      Load(hd, data, text);
+    });
+    EXPECT_PROCESS(r, "", Error("IONEX map grid is not usable: " + c.why + "!!!"), 1);
+  }
+  auto r = RunInChild([] {
+    Maps g;
+    g.exponent = 400;
+    IONEXHeader hd;
+    IONEXData data(hd);
+    Load(hd, data, g.Text());
+  });
+  EXPECT_PROCESS(r, "", Error("IONEX maps cannot be scaled: EXPONENT 400 is out of range!!!"), 1);
+}
+
+// The map section.
+
+TEST(IONEXDataRead, SmallGridStoredFromTheLastRowDown) {
+  IONEXHeader hd;
+  IONEXData data(hd);
+  LoadFile(hd, data, "ionex_3x4_3maps.19i", 3, 2);
+  ASSERT_EQ(data.neph, 3);
+  ASSERT_EQ(data.nlat, 3);
+  ASSERT_EQ(data.nlon, 4);
+  for (int m = 0; m < 3; ++m) {
+    EXPECT_EQ(data.EPH(m).GetMJDay(), 58578u);
+    EXPECT_EQ(data.EPH(m).GetSecond(), 7200 * m);
+    for (int iLat = 0; iLat < 3; ++iLat)
+      for (int c = 0; c < 4; ++c) {
+        const int r = 2 - iLat;  // row in the file
+        EXPECT_TRUE(SameBits(data.TECVAL(m, 0, iLat, c), (100 * (m + 1) + 10 * r + c) * static_cast<long double>(0.1)))
+            << m << " " << iLat << " " << c;
+        EXPECT_TRUE(SameBits(data.TECRMS(m, 0, iLat, c), (10 * (m + 1) + r + c) * static_cast<long double>(0.1)));
+      }
+  }
+}
+
+TEST(IONEXDataRead, GlobalGridInRowsOfSixteenNumbers) {
+  IONEXHeader hd;
+  IONEXData data(hd);
+  LoadFile(hd, data, "ionex_global_71x73_2maps.19i", 1, 0);
+  ASSERT_EQ(data.nlat, 71);
+  ASSERT_EQ(data.nlon, 73);
+  ASSERT_EQ(data.nhgt, 1);
+  for (int m = 0; m < 2; ++m)
+    for (int iLat = 0; iLat < 71; ++iLat)
+      for (int c = 0; c < 73; ++c) {
+        const int r = 70 - iLat;
+        ASSERT_TRUE(SameBits(data.TECVAL(m, 0, iLat, c), (1000 * m + 3 * r + 7 * c) * static_cast<long double>(0.1)));
+        ASSERT_TRUE(SameBits(data.TECRMS(m, 0, iLat, c), (10 + m + (r + c) % 50) * static_cast<long double>(0.1)));
+      }
+}
+
+TEST(IONEXDataRead, ValuesAndEpochsAsTheFileWritesThem) {
+  Maps g;
+  g.nMaps = 1;
+  g.tec = [](int, int r, int c) { return r == 0 && c == 0 ? 9999 : 5; };
+  std::string text = g.Text();
+  // A two-digit year in a map epoch is taken as 2019; the stream is left
+  // after the last map.
+  text.replace(text.find("  2019     4     5     0     0     0"), 6, "    19");
+  IONEXHeader hd;
+  IONEXData data(hd);
+  std::istringstream in(text + "TAIL\n");
+  in >> hd;
+  in >> data;
+  EXPECT_EQ(data.EPH(0).GetMJDay(), 58578u);
+  EXPECT_TRUE(SameBits(data.TECVAL(0, 0, 2, 0), 9999 * static_cast<long double>(0.1)));
+  std::string rest;
+  std::getline(in, rest);
+  EXPECT_EQ(rest, "TAIL");
+}
+
+std::string LineOf(const std::string& text, size_t at) {
+  return std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+}
+
+TEST(IONEXDataRead, IncompleteMapsEndTheProgram) {
+  struct Cut {
+    std::function<std::string(std::string)> change;
+    std::function<std::string(const std::string&)> why;
+  };
+  const Maps g;
+  const std::string good = g.Text();
+  const size_t rms = good.find("START OF RMS MAP");
+  const size_t bad = good.find("  201  202");
+  const Cut cases[] = {
+      {[&](std::string t) { return t.substr(0, rms - 60); },
+       [](const std::string&) { return std::string("the file ends in RMS map 1 of 3"); }},
+      {[&](std::string t) { return t.substr(0, bad + 3); },
+       [](const std::string&) { return std::string("the file ends in TEC map 2 of 3"); }},
+      {[&](std::string t) { return t.replace(bad + 2, 3, "2O1"); },
+       [&](const std::string& t) {
+         return "line " + LineOf(t, bad) + " holds text where a number of TEC map 2 of 3 is expected";
+       }},
+      {[&](std::string t) { return t.replace(bad, 0, "1e99999 "); },
+       [&](const std::string& t) {
+         return "line " + LineOf(t, bad) + " holds a number of TEC map 2 of 3 beyond the range of its type";
+       }},
+      {[&](std::string t) { return t.replace(t.find('\n', bad), 0, std::string(120, ' ')); },
+       [&](const std::string& t) { return "line " + LineOf(t, bad) + " (TEC map 2 of 3) is longer than 119 characters"; }},
+      {[&](std::string t) { return t.replace(t.find("EPOCH OF CURRENT MAP") - 42, 6, "  x   "); },
+       [&](const std::string& t) {
+         return "line " + LineOf(t, t.find("EPOCH OF CURRENT MAP")) + " holds text where a number of TEC map 1 of 3 is expected";
+       }},
+  };
+  for (const auto& c : cases) {
+    const std::string text = c.change(good);
+    auto r = RunInChild([&] {
+      IONEXHeader hd;
+      IONEXData data(hd);
+      Load(hd, data, text);
+    });
+    EXPECT_PROCESS(r, "", Error("IONEX maps are incomplete: " + c.why(text) + "!!!"), 1);
+  }
+  // An EXPONENT line inside a map is taken for the first row's header, and
+  // the text of the real header line ends the reading.
+  Maps six;
+  six.dlon = 72;
+  std::string text = six.Text();
+  const size_t row = text.find("LAT/LON1", text.find("START OF RMS MAP"));
+  text.insert(text.rfind('\n', row) + 1, Rec("    -2", "EXPONENT"));
+  auto r = RunInChild([&] {
+    IONEXHeader hd;
+    IONEXData data(hd);
+    Load(hd, data, text);
+  });
+  EXPECT_PROCESS(r, "",
+                 Error("IONEX maps are incomplete: line " + LineOf(text, text.find("LAT/LON1", text.find("START OF RMS MAP"))) +
+                       " holds text where a number of RMS map 1 of 3 is expected!!!"),
+                 1);
+}
+
+TEST(IONEXDataRead, MapEpochOutOfRangeIsTheEpochReport) {
+  Maps g;
+  std::string text = g.Text();
+  text.replace(text.find("  2019     4     5     2"), 12, "  2019    13");
+  auto r = RunInChild([&] {
+    IONEXHeader hd;
+    IONEXData data(hd);
+    Load(hd, data, text);
+  });
+  EXPECT_PROCESS(r, "\n**** ymdhms: Error -> MONTH not valid ****\n     Exiting class ymdhms ... \n", "", 1);
+}
+
+// The delay, on the global grid: 71 rows from 87.5 to -87.5, 73 columns from
+// -180 to 180; map 0 at 00:00, file value 1000 map + 3 row + 7 column.
+
+class IONEXDataGlobal : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadFile(hd, data, "ionex_global_71x73_2maps.19i", 1, 0); }
+  // File row r (0 at 87.5) and column c of map 0 in TEC units.
+  static long double Node(int r, int c) { return (3 * r + 7 * c) * static_cast<long double>(0.1); }
+  IONEXHeader hd;
+  IONEXData data{hd};
+};
+
+TEST_F(IONEXDataGlobal, LatitudeCells) {
+  const long double la = 15;  // column 39
+  EXPECT_NEAR(Delay(data, 0, -87.5, la), Node(70, 39), 1e-15);
+  EXPECT_NEAR(Delay(data, 0, 87.5, la), Node(0, 39), 1e-15);
+  EXPECT_NEAR(Delay(data, 0, 89, la), -0.6L * Node(1, 39) + 1.6L * Node(0, 39), 1e-14);
+  EXPECT_NEAR(Delay(data, 0, -90, la), 2 * Node(70, 39) - Node(69, 39), 1e-14);
+  EXPECT_NEAR(Delay(data, 0, 46.25, la), (Node(16, 39) + Node(17, 39)) / 2, 1e-14);
+}
+
+TEST_F(IONEXDataGlobal, LongitudeCells) {
+  EXPECT_NEAR(Delay(data, 0, -87.5, -180), Node(70, 0), 1e-15);
+  EXPECT_NEAR(Delay(data, 0, -87.5, 180), Node(70, 72), 1e-15);
+  EXPECT_NEAR(Delay(data, 0, -87.5, -182.5), 1.5L * Node(70, 0) - 0.5L * Node(70, 1), 1e-14);
+  EXPECT_NEAR(Delay(data, 0, -87.5, 17.5), (Node(70, 39) + Node(70, 40)) / 2, 1e-14);
+}
+
+TEST_F(IONEXDataGlobal, NearestNodeTakesTheSecondOfAPairAtOneHalf) {
+  const long double map1 = 1000 * static_cast<long double>(0.1);
+  EXPECT_NEAR(Delay(data, 3600, 86.25, 17.5, 90, ionexns::TEC, ionexns::PROC1), map1 + Node(0, 40), 1e-13);
+  EXPECT_NEAR(Delay(data, 3599, 86.26, 17.49, 90, ionexns::TEC, ionexns::PROC1), Node(0, 39), 1e-13);
+}
+
+TEST_F(IONEXDataGlobal, RmsMapsWithTheSameCells) {
+  // RMS file value 10 + map + (row + column) % 50.
+  EXPECT_NEAR(Delay(data, 3600, -87.5, 15, 90, ionexns::TEC, ionexns::PROC2, 1),
+              (10.5L + (70 + 39) % 50) * static_cast<long double>(0.1), 1e-14);
+}
+
+TEST_F(IONEXDataGlobal, CellsOutOfRangeEndTheProgram) {
+  struct OutCase {
+    long double secd, beta, la;
+    const char* message;
+  };
+  const OutCase cases[] = {
+      {0, 90, 15, "LATITUDE FOR IONOSPHERE DELAY INPROPER [iB1]!"},
+      {0, -92.5 - 2.5, 15, "LATITUDE FOR IONOSPHERE DELAY INPROPER [iB1<-1]!"},
+      {0, 0, 180.5, "LONGITUDE FOR IONOSPHERE DELAY INPROPER [iL2]!"},
+      {0, 0, 190, "LONGITUDE FOR IONOSPHERE DELAY INPROPER [iL1]!"},
+      {0, 0, 200, "LONGITUDE FOR IONOSPHERE DELAY INPROPER [iL1]!"},
+      {14400, 0, 0, "SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!"},
+      {-14400.5, 0, 0, "SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1<-1]!"},
+      {std::nanl(""), 0, 0, "SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!"},
+      {0, 0, 1e30L, "LONGITUDE FOR IONOSPHERE DELAY INPROPER [iL1]!"},
+  };
+  for (const auto& c : cases) {
+    auto r = RunInChild([&] { Delay(data, c.secd, c.beta, c.la); });
+    SCOPED_TRACE(c.message);
+    EXPECT_PROCESS(r, "", Error(c.message), 1);
+  }
+  // A column west of the grid is the array's own report.
+  auto r = RunInChild([&] { Delay(data, 0, 0, -185); });
+  EXPECT_PROCESS(r,
+                 "\n************************************************************\nTEC::ERROR:\n\n\tOperator:   ()\n"
+                 "Longitude index not in range:    -1 -> [    0,   72]\n\n"
+                 "************************************************************\nExiting program...\n\n",
+                 "", 1);
+}
+
+TEST_F(IONEXDataGlobal, SingleLayerMapping) {
+  const long double vertical = Delay(data, 0, 0, 0);
+  EXPECT_EQ(Delay(data, 0, 0, 0, 90), vertical);
+  const double ratio = 6371.0 / 6821.0;
+  for (double elev : {30.0, 0.0, 12.5}) {
+    const double cz = std::cos(elev * M_PI / 180);
+    const long double factor = Delay(data, 0, 0, 0, elev) / vertical;
+    EXPECT_NEAR(static_cast<double>(factor), 1 / std::sqrt(1 - ratio * ratio * cz * cz), 1e-13) << elev;
+  }
+  EXPECT_NEAR(static_cast<double>(Delay(data, 0, 0, 0, 30) / vertical), 1.7008, 1e-4);
+  EXPECT_NEAR(static_cast<double>(Delay(data, 0, 0, 0, 0) / vertical), 2.7995, 1e-4);
+}
+
+// The delay in time, on a small grid of constant maps: map m holds m + 1 TEC
+// units (exponent 0, values 10 (m + 1) ... in tenths).
+
+long double ConstantMapsDelay(int nMaps, int firstSecond, long double secd, int type) {
+  Maps g;
+  g.nMaps = nMaps;
+  g.firstSecond = firstSecond;
+  g.tec = [](int m, int, int) { return 10 * (m + 1); };
+  IONEXHeader hd;
+  IONEXData data(hd);
+  Load(hd, data, g.Text());
+  return Delay(data, secd, 0, 0, 90, ionexns::TEC, type);
+}
+
+TEST(IONEXDataDelay, TimeCells) {
+  struct TimeCase {
+    int nMaps, firstSecond;
+    long double secd;
+    int type;
+    long double expected;
+  };
+  const TimeCase cases[] = {
+      {13, 0, 0, ionexns::PROC2, 1},        {13, 0, 0, ionexns::PROC1, 1},
+      {13, 0, 3600, ionexns::PROC1, 2},     {13, 0, 3600, ionexns::PROC2, 1.5},
+      {13, 0, 86400, ionexns::PROC2, 13},   {13, 0, 86400, ionexns::PROC1, 13},
+      {13, 3600, 0, ionexns::PROC2, 0.5},   {13, 3600, 0, ionexns::PROC1, 1},
+      {12, 0, 82800, ionexns::PROC2, 12.5}, {12, 0, 82800, ionexns::PROC1, 12},
+      {1, 7200, 3600, ionexns::PROC1, 1},   {1, 7200, 14399, ionexns::PROC1, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(ConstantMapsDelay(c.nMaps, c.firstSecond, c.secd, c.type), c.expected, 1e-13)
+        << c.nMaps << " maps from " << c.firstSecond << ", second " << c.secd << ", method " << c.type;
+}
+
+TEST(IONEXDataDelay, TimesOutsideTheMapsEndTheProgram) {
+  struct OutCase {
+    int nMaps, firstSecond;
+    long double secd;
+    int type;
+    std::string out, err;
+  };
+  const std::string epochReport =
+      "\n************************************************************\nTEC::ERROR:\n\n\tOperator:   ()\n"
+      "Epoch index not in range:    -1 -> [    0,    0]\n\n"
+      "************************************************************\nExiting program...\n\n";
+  const OutCase cases[] = {
+      {13, 14400, 0, ionexns::PROC2, "", Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1<-1]!")},
+      {12, 0, 86400, ionexns::PROC2, "", Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!")},
+      {1, 7200, 3599, ionexns::PROC1, epochReport, ""},
+      {1, 7200, 7200, ionexns::PROC2, epochReport, ""},
+      {1, 7200, 14400, ionexns::PROC1, "", Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!")},
+  };
+  for (const auto& c : cases) {
+    auto r = RunInChild([&] { ConstantMapsDelay(c.nMaps, c.firstSecond, c.secd, c.type); });
+    SCOPED_TRACE(std::to_string(c.nMaps) + " maps, second " + std::to_string(static_cast<double>(c.secd)));
+    EXPECT_PROCESS(r, c.out, c.err, 1);
+  }
+}
+
+TEST(IONEXDataDelay, MetresOnL1OrTecUnits) {
+  Maps g;
+  g.exponent = 0;
+  g.tec = [](int, int, int) { return 10; };
+  IONEXHeader hd;
+  IONEXData data(hd);
+  Load(hd, data, g.Text());
+  EXPECT_EQ(Delay(data, 0, 0, 0, 90, ionexns::TEC), 10);
+  EXPECT_NEAR(static_cast<double>(Delay(data, 0, 0, 0, 90, ionexns::DIST)), 1.623724475119947, 1e-15);
+  EXPECT_EQ(Delay(data, 0, 0, 0, 90, 7), 10);
+}
+
+// PROC3 reads map iT1 at la + dsec * larot and map iT2 at la + (dsec - 1) *
+// larot, larot = 30 degrees for maps two hours apart. Values grow with the
+// square of the column (30 degrees a column), so the rotation shows.
+TEST(IONEXDataDelay, RotatedMaps) {
+  Maps g;
+  g.nMaps = 2;
+  g.exponent = 0;
+  g.lat1 = 10, g.lat2 = -10, g.dlat = -20;
+  g.lon1 = -180, g.lon2 = 180, g.dlon = 30;
+  g.tec = [](int m, int, int c) { return c * c + 1000 * m; };
+  IONEXHeader hd;
+  IONEXData data(hd);
+  Load(hd, data, g.Text());
+  // la 0 is column 6: map 0 at 15 (column 6.5), map 1 at -15 (column 5.5).
+  EXPECT_NEAR(Delay(data, 3600, 10, 0, 90, ionexns::TEC, ionexns::PROC3), 0.5L * 42.5 + 0.5L * 1030.5, 1e-12);
+  EXPECT_NEAR(Delay(data, 3600, 10, 0, 90, ionexns::TEC, ionexns::PROC2), 0.5L * 36 + 0.5L * 1036, 1e-12);
+  // la 175: map 0 at 190, wrapped to -170 (column 1/3); map 1 at 160 (column 11 1/3).
+  EXPECT_NEAR(Delay(data, 3600, 10, 175, 90, ionexns::TEC, ionexns::PROC3),
+              0.5L * (1.0L / 3) + 0.5L * (1000 + 121 + 23.0L / 3), 1e-12);
+  // At a map's epoch the rotation of that map is 0.
+  EXPECT_NEAR(Delay(data, 0, 10, 0, 90, ionexns::TEC, ionexns::PROC3), 36, 1e-12);
+}
+
+TEST(IONEXDataDelay, TypeOutOfRangeIsCorrectedOnceWithAWarning) {
+  Maps g;
+  const std::string text = g.Text();
+  auto r = RunInChild([&] {
+    IONEXHeader hd;
+    IONEXData data(hd);
+    Load(hd, data, text);
+    long double secd = 3600, beta = 0, la = 0, elev = 90;
+    int unit = ionexns::TEC, type = 5, tecv = 0, proc3 = ionexns::PROC3;
+    const long double first = data.CalcSkyLag(secd, beta, la, elev, unit, type, tecv);
+    const long double second = data.CalcSkyLag(secd, beta, la, elev, unit, type, tecv);
+    const long double rotated = data.CalcSkyLag(secd, beta, la, elev, unit, proc3, tecv);
+    std::cout << type << (first == rotated && second == rotated ? " same" : " different");
+  });
+  EXPECT_PROCESS(r, "2 same",
+                 "\n#### SkyLag: Warning -> IONEX DELAY TYPE INCORRECT - USING TYPE 3! ####\n     Continuing SkyLag ... \n\n",
+                 0);
+}
+
+TEST(IONEXDataDelay, NoIntervalEndsTheProgramBeforeDividing) {
+  for (const char* interval : {"", "     0", "  -600"}) {
+    Maps g;
+    g.withInterval = false;
+    std::string text = g.Text();
+    if (*interval != '\0') text.insert(text.find('\n') + 1, Rec(interval, "INTERVAL"));
+    auto r = RunInChild([&] {
+      IONEXHeader hd;
+      IONEXData data(hd);
+      Load(hd, data, text);
+      Delay(data, 0, 0, 0);
+    });
+    const std::string seconds = *interval == '\0' ? "0" : std::to_string(std::atoi(interval));
+    EXPECT_PROCESS(r, "", Error("IONEX file has no usable \"INTERVAL\" between its maps (" + seconds + " seconds)!!!"), 1);
+  }
+}
+
+TEST(IONEXDataDelay, NodeWithoutAValueIsNotUsed) {
+  Maps g;
+  g.tec = [](int m, int r, int c) { return m == 1 && r == 1 && c == 2 ? 9999 : 100; };  // latitude 0, longitude 60
+  IONEXHeader hd;
+  IONEXData data(hd);
+  const std::string text = g.Text();
+  Load(hd, data, text);
+  // Weighed 0 in time or in the cell, it does not matter.
+  EXPECT_NEAR(Delay(data, 0, 0, 60), 10, 1e-14);
+  EXPECT_NEAR(Delay(data, 7200, 0, -60), 10, 1e-14);
+  EXPECT_NEAR(Delay(data, 7200, 0, 60, 90, ionexns::TEC, ionexns::PROC1, 1), 2.3, 1e-14);
+  for (int type : {ionexns::PROC1, ionexns::PROC2, ionexns::PROC3}) {
+    auto r = RunInChild([&] {
+      IONEXHeader h;
+      IONEXData d(h);
+      h.source = "igsg0950.19i";
+      Load(h, d, text);
+      Delay(d, 5400, 0.5, 59, 90, ionexns::TEC, type);
+    });
+    EXPECT_PROCESS(r, "",
+                   Error("IONEX TEC map 2 of [igsg0950.19i] (epoch 2019-04-05 02:00:00.0) has no value (9999) at "
+                         "latitude 0, longitude 60, which the delay needs!!!"),
+                   1);
+  }
+}
+
+TEST(IONEXDataDelay, BeforeTheMapsAreReadTheEpochListIsNotSet) {
+  auto r = RunInChild([] {
+    IONEXHeader hd;
+    IONEXData data(hd);
+    Delay(data, 0, 0, 0);
+  });
+  EXPECT_PROCESS(r,
+                 "\n************************************************************\nMATRIX::ERROR:\n\n\tOperator:   ()\n"
+                 "Matrix is not set:  [    0,    0]\n\n"
+                 "************************************************************\nExiting program...\n\n",
+                 "", 1);
+}
+
+// Rows from south to north: row i holds LAT2 - i DLAT whichever way they run.
+TEST(IONEXDataDelay, RowsFromSouthToNorth) {
+  Maps north, south;
+  north.tec = [](int, int r, int) { return 100 + 10 * r; };  // rows 10, 0, -10
+  south.lat1 = -10, south.lat2 = 10, south.dlat = 10;
+  south.tec = [](int, int r, int) { return 120 - 10 * r; };  // rows -10, 0, 10: the same values at each latitude
+  for (long double beta : {-10.0L, -7.5L, 0.0L, 2.5L, 10.0L, 12.0L}) {
+    IONEXHeader h1, h2;
+    IONEXData d1(h1), d2(h2);
+    Load(h1, d1, north.Text());
+    Load(h2, d2, south.Text());
+    EXPECT_NEAR(Delay(d2, 0, beta, 0), Delay(d1, 0, beta, 0), 1e-14) << beta;
+    EXPECT_NEAR(Delay(d2, 0, beta, 0), (110 - beta) / 10, 1e-14) << beta;
+  }
+}

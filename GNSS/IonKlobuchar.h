@@ -137,6 +137,17 @@ class IonKlobuchar {
 
   double CalcSkyLag(double fi, double la, double elev, double azimuth, double sod) const;
 
+  // The terms of the delay that depend on the place and the direction alone,
+  // so that a table of delays at one place computes them once: the pierce
+  // point's longitude, the slant factor, and the amplitude and period of the
+  // day's cosine, as CalcSkyLag computes them.
+  struct PiercePoint {
+    double la1, SF, A, P;
+  };
+  PiercePoint CalcPiercePoint(double fi, double la, double elev, double azimuth) const;
+  // The same delay as CalcSkyLag at the place and direction of `pp`.
+  double CalcSkyLag(const PiercePoint& pp, double sod) const;
+
   float GetVersion() const { return version; }
   const char* GetType() const { return type; }
   const char* GetPgm() const { return pgm; }
@@ -268,7 +279,8 @@ inline std::istream& operator>>(std::istream& in, IonKlobuchar& hd) {
 }
 
 // Klobuchar single-frequency model of IS-GPS-200, angles in semicircles.
-inline double IonKlobuchar::CalcSkyLag(double fi, double la, double elev, double azimuth, double sod) const {
+inline IonKlobuchar::PiercePoint IonKlobuchar::CalcPiercePoint(double fi, double la, double elev,
+                                                              double azimuth) const {
   using namespace ionklobucharns;
   fi /= 180;
   la /= 180;
@@ -283,31 +295,40 @@ inline double IonKlobuchar::CalcSkyLag(double fi, double la, double elev, double
   if (fi1 < -PiercePointLimit) fi1 = -PiercePointLimit;
 
   const double eastShift = EA * std::sin(azimuth * Pi);
-  const double la1 = la + eastShift / std::cos(fi1 * Pi);
+  PiercePoint pp;
+  pp.la1 = la + eastShift / std::cos(fi1 * Pi);
 
   // Geomagnetic latitude of the pierce point.
-  const double fim = fi1 + 0.064 * std::cos((la1 - 1.617) * Pi);
+  const double fim = fi1 + 0.064 * std::cos((pp.la1 - 1.617) * Pi);
 
+  pp.SF = 1 + 16 * std::pow(0.53 - elev, 3);
+
+  // The coefficients are summed at their own (extended) precision.
+  pp.A = alfa[0] + alfa[1] * fim + alfa[2] * fim * fim + alfa[3] * fim * fim * fim;
+  if (pp.A < 0) pp.A = 0;
+  pp.P = beta[0] + beta[1] * fim + beta[2] * fim * fim + beta[3] * fim * fim * fim;
+  if (pp.P < MinPeriod) pp.P = MinPeriod;
+  return pp;
+}
+
+inline double IonKlobuchar::CalcSkyLag(const PiercePoint& pp, double sod) const {
+  using namespace ionklobucharns;
   // Local time at the pierce point; one correction each way.
-  double t = 43200 * la1 + sod;
+  double t = 43200 * pp.la1 + sod;
   if (t >= DaySeconds) t -= DaySeconds;
   if (t < 0) t += DaySeconds;
 
-  const double SF = 1 + 16 * std::pow(0.53 - elev, 3);
-
-  // The coefficients are summed at their own (extended) precision.
-  double A = alfa[0] + alfa[1] * fim + alfa[2] * fim * fim + alfa[3] * fim * fim * fim;
-  if (A < 0) A = 0;
-  double P = beta[0] + beta[1] * fim + beta[2] * fim * fim + beta[3] * fim * fim * fim;
-  if (P < MinPeriod) P = MinPeriod;
-
-  const double x = (t - 50400) * TwoPi / P;
+  const double x = (t - 50400) * TwoPi / pp.P;
   const double DC = NightDelay;
   double Tiono;
   if (std::fabs(x) >= NightPhase)
-    Tiono = SF * DC;
+    Tiono = pp.SF * DC;
   else
-    Tiono = SF * (DC + A * (1 - x * x / 2 + std::pow(x, 4) / 24));
+    Tiono = pp.SF * (DC + pp.A * (1 - x * x / 2 + std::pow(x, 4) / 24));
 
   return static_cast<double>(Tiono * SpeedOfLight);
+}
+
+inline double IonKlobuchar::CalcSkyLag(double fi, double la, double elev, double azimuth, double sod) const {
+  return CalcSkyLag(CalcPiercePoint(fi, la, elev, azimuth), sod);
 }

@@ -27,6 +27,7 @@
 #include "PROGINC/ProgramError.h"
 #include "PROGINC/cfilef.h"
 #include "PROGINC/cstringf.h"
+#include "src/TableWriter.h"
 
 class SkyLagc {
  public:
@@ -61,10 +62,11 @@ class SkyLagc {
   template <class T>
   void Echo(const char* label, T& value);
   void PrintSeparator();
-  void PrintRow(ymdhms& dt, mjd& m, long double secOfDay, long double beta);
-  void PrintModelColumns(long double secOfDay, long double beta);
+  void PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long double secOfDay, long double beta);
+  void PrintModelColumns(TableWriter& table, long double secOfDay, long double beta);
 
   IonKlobuchar IonK;
+  IonKlobuchar::PiercePoint klobucharPoint;
   IONEXHeader& ihead;
   IONEXData& idata;
   IONEX& IonI;
@@ -92,7 +94,8 @@ class SkyLagc {
 // Construction and reading the ionosphere file
 
 inline SkyLagc::SkyLagc(IONEXHeader& ih, IONEXData& id, IONEX& io)
-    : ihead(ih),
+    : klobucharPoint{},
+      ihead(ih),
       idata(id),
       IonI(io),
       verbose(0),
@@ -395,32 +398,39 @@ inline void SkyLagc::PrintObs() {
   const long double e2 = GRS80.GetESQR();
   long double beta = fi * pi / 180;
   beta = std::atan(std::tan(beta) * (1 - e2)) * 180 / pi;
+  // The Klobuchar terms of the one place and direction, computed once.
+  if (IonType == KLOBUCHART)
+    klobucharPoint = IonK.CalcPiercePoint(static_cast<double>(fi), static_cast<double>(la),
+                                          static_cast<double>(elev), static_cast<double>(azimuth));
 
-  if (iTimeT) {
-    date.SetDaySecond(SecOfDayT);
-    mjd m = ymdhms2mjd(date);
-    ymdhmsns::PrintFormat = ymdhmsns::YDEC;
-    PrintRow(date, m, SecOfDayT, beta);
-  } else {
-    long double secOfDayS = dateS.GetDaySecond();
-    const long double secOfDayE = dateE.GetDaySecond();
-    mjd m = ymdhms2mjd(dateS);
-    // A start at 24:00:00 is second 0 of the next MJD day; the rows' MJD
-    // seconds keep that offset, so that they name the same instants as their
-    // decimal years.
-    const long double mjdOffset = m.GetSecond() - secOfDayS;
-    // The count is formed in extended precision, so no int overflows.
-    const long double dsec = (secOfDayE - secOfDayS) / (static_cast<long double>(nCalc) + 1);
-    ymdhmsns::PrintFormat = ymdhmsns::YDEC;
-    while (!(secOfDayS > secOfDayE)) {
-      PrintRow(dateS, m, secOfDayS, beta);
-      // GetFiles keeps the step at a tenth of a second or longer; a step that does not
-      // advance would never end the loop.
-      if (nCalc == 0 || !(dsec > 0)) break;
-      // Accumulated row by row, so the last row can fall short of the end.
-      secOfDayS = secOfDayS + dsec;
-      dateS.SetDaySecond(secOfDayS);
-      m.SetSecond(secOfDayS + mjdOffset);
+  {
+    TableWriter table(std::cout);
+    if (iTimeT) {
+      date.SetDaySecond(SecOfDayT);
+      mjd m = ymdhms2mjd(date);
+      ymdhmsns::PrintFormat = ymdhmsns::YDEC;
+      PrintRow(table, date, m, SecOfDayT, beta);
+    } else {
+      long double secOfDayS = dateS.GetDaySecond();
+      const long double secOfDayE = dateE.GetDaySecond();
+      mjd m = ymdhms2mjd(dateS);
+      // A start at 24:00:00 is second 0 of the next MJD day; the rows' MJD
+      // seconds keep that offset, so that they name the same instants as their
+      // decimal years.
+      const long double mjdOffset = m.GetSecond() - secOfDayS;
+      // The count is formed in extended precision, so no int overflows.
+      const long double dsec = (secOfDayE - secOfDayS) / (static_cast<long double>(nCalc) + 1);
+      ymdhmsns::PrintFormat = ymdhmsns::YDEC;
+      while (!(secOfDayS > secOfDayE)) {
+        PrintRow(table, dateS, m, secOfDayS, beta);
+        // GetFiles keeps the step at a tenth of a second or longer; a step that does not
+        // advance would never end the loop.
+        if (nCalc == 0 || !(dsec > 0)) break;
+        // Accumulated row by row, so the last row can fall short of the end.
+        secOfDayS = secOfDayS + dsec;
+        dateS.SetDaySecond(secOfDayS);
+        m.SetSecond(secOfDayS + mjdOffset);
+      }
     }
   }
 
@@ -429,34 +439,47 @@ inline void SkyLagc::PrintObs() {
   if (verbose) std::cerr << "SkyLagc::PrintObs(): Finished calculating and printing ionosphere delay!" << std::endl;
 }
 
-// One row: decimal year, MJD day and second, then the model's columns. Rows end
-// with a plain newline: a table of a day at one-second steps would otherwise
-// flush 86400 times. Reports on standard error flush standard output first,
-// since the two streams are tied.
-inline void SkyLagc::PrintRow(ymdhms& dt, mjd& m, long double secOfDay, long double beta) {
+// One row: decimal year, MJD day and second, then the model's columns. The
+// rows go through the table's buffer, which standard output's flush (before
+// any report on standard error, and at exit) empties.
+inline void SkyLagc::PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long double secOfDay, long double beta) {
   ymdhmsns::NDecSecond = 1;
-  std::cout << dt << "   ";
   mjdns::NDecSecond = 1;
-  std::cout << m;
-  PrintModelColumns(secOfDay, beta);
-  std::cout << '\n';
+  // The layouts that PrintObs sets, written by the table's exact path: the
+  // decimal year of ymdhms (N + 12 wide, N + 6 decimals) and the day and
+  // second of mjd's MJDSEC (6 wide; N + 7 wide, N decimals). Any other layout
+  // in force goes through the inserters.
+  const bool tableLayouts = table.Direct() && ymdhmsns::PrintFormat == ymdhmsns::YDEC &&
+                            ymdhmsns::PrintType != ymdhmsns::RINEXHEADER &&
+                            ymdhmsns::PrintType != ymdhmsns::RINEXDATA && ymdhmsns::PrintType != ymdhmsns::SP3 &&
+                            ymdhmsns::PrintType != ymdhmsns::SINEX && mjdns::PrintFormat == mjdns::MJDSEC;
+  if (tableLayouts) {
+    const int n = ymdhmsns::NDecSecond, nm = mjdns::NDecSecond;
+    table.Fixed(dt.GetYearDec(), n + 12, n + 6);
+    table.Text("   ", 3);
+    table.Unsigned(static_cast<std::uint32_t>(m.GetMJDay()), 6);
+    table.Fixed(m.GetSecond(), nm + 7, nm);
+  } else {
+    table.Stream() << dt << "   ";
+    table.Stream() << m;
+  }
+  PrintModelColumns(table, secOfDay, beta);
+  table.Text("\n", 1);
 }
 
 // beta is the geocentric latitude, which only the IONEX model takes.
-inline void SkyLagc::PrintModelColumns(long double secOfDay, long double beta) {
-  std::ostream& out = std::cout;
+inline void SkyLagc::PrintModelColumns(TableWriter& table, long double secOfDay, long double beta) {
   if (IonType == KLOBUCHART) {
-    // The Klobuchar model takes the geodetic latitude.
-    const double lag = IonK.CalcSkyLag(static_cast<double>(fi), static_cast<double>(la), static_cast<double>(elev),
-                                       static_cast<double>(azimuth), static_cast<double>(secOfDay));
-    out << std::fixed << std::setw(15) << std::setprecision(3) << lag;
+    // The Klobuchar model takes the geodetic latitude (in klobucharPoint).
+    const double lag = IonK.CalcSkyLag(klobucharPoint, static_cast<double>(secOfDay));
+    table.Fixed(lag, 15, 3);
     return;
   }
-  // Each value is computed before the field width is set, so that a report the
+  // Each value is computed before its field is written, so that a report the
   // delay writes on standard output is not padded to the column.
   int tecMaps = 0, rmsMaps = 1;
   const long double lag = IonI.CalcSkyLag(secOfDay, beta, la, elev, IonUnit, IonProc, tecMaps);
-  out << std::fixed << std::setw(15) << std::setprecision(3) << lag;
+  table.Fixed(lag, 15, 3);
   const long double sig = IonI.CalcSkyLag(secOfDay, beta, la, elev, IonUnit, IonProc, rmsMaps);
-  out << std::fixed << std::setw(12) << std::setprecision(3) << sig;
+  table.Fixed(sig, 12, 3);
 }

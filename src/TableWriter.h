@@ -1,0 +1,294 @@
+// Text of the delay table: numbers in fixed notation written exactly as an
+// output stream writes them, into one buffer that stands in for the stream's
+// own while the table is written. A day at one-second steps has 86400 rows
+// of five numbers; the stream's formatting (a printf call, a locale facet and
+// a padding pass per number) would cost many times the model. Uses the
+// standard library only.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <iomanip>
+#include <ios>
+#include <locale>
+#include <ostream>
+#include <streambuf>
+
+namespace tablewriterdetail {
+
+inline constexpr std::uint64_t kPow10[] = {1ULL,
+                                           10ULL,
+                                           100ULL,
+                                           1000ULL,
+                                           10000ULL,
+                                           100000ULL,
+                                           1000000ULL,
+                                           10000000ULL,
+                                           100000000ULL,
+                                           1000000000ULL,
+                                           10000000000ULL,
+                                           100000000000ULL,
+                                           1000000000000ULL,
+                                           10000000000000ULL,
+                                           100000000000000ULL,
+                                           1000000000000000ULL,
+                                           10000000000000000ULL,
+                                           100000000000000000ULL,
+                                           1000000000000000000ULL,
+                                           10000000000000000000ULL};
+inline constexpr int kMaxPrecision = 19;
+
+// "00" to "99", two characters each.
+struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text{} {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+inline constexpr DigitPairs kDigitPairs{};
+
+// Writes exactly `count` digits of v (the lowest ones, zero-filled) so that
+// they end just before `end`; returns their first character.
+inline char* PutDigits(char* end, std::uint64_t v, int count) {
+  while (count >= 2) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.text + 2 * (v % 100), 2);
+    v /= 100;
+    count -= 2;
+  }
+  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+  return end;
+}
+
+// Writes the digits of v, at least one, so that they end just before `end`.
+inline char* PutDigits(char* end, std::uint64_t v) {
+  while (v >= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.text + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.text + 2 * v, 2);
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+// Writes `text` of `length` characters right-aligned in `width` blanks at
+// out; a longer text is written whole. Returns the end.
+inline char* PutPadded(char* out, const char* text, int length, int width) {
+  if (width > length) {
+    std::memset(out, ' ', static_cast<size_t>(width - length));
+    out += width - length;
+  }
+  std::memcpy(out, text, static_cast<size_t>(length));
+  return out + length;
+}
+
+// Longest text of FormatFixed: a sign, 20 integer digits, the point and
+// kMaxPrecision decimals, in a field of at most this width.
+inline constexpr int kMaxFieldWidth = 64;
+inline constexpr int kMaxFixedText = 1 + 20 + 1 + kMaxPrecision;
+
+// v in fixed notation with `precision` decimals, as printf's "%.*Lf" writes
+// it and so as the stream does: the exact decimal value of the binary one,
+// rounded to nearest with ties to even (0.125 with two decimals is 0.12),
+// the sign kept on values that round to zero and on -0, then right-aligned
+// in blanks in `width`. The value is m * 2^e with its 64-bit significand m;
+// m * 10^precision fits in 128 bits, so one shift and a look at the bits
+// shifted out round it exactly. Returns the end of the text, or nullptr
+// without writing when the value needs the stream: not finite, or 2^64 or
+// more once scaled, or a precision or width beyond this path.
+inline char* FormatFixed(char* out, long double v, int width, int precision) {
+  if (precision < 0 || precision > kMaxPrecision || width > kMaxFieldWidth) return nullptr;
+  unsigned char bytes[sizeof(long double)] = {};
+  std::memcpy(bytes, &v, 10);  // the x87 format: 64-bit significand, sign and 15-bit exponent
+  std::uint64_t m;
+  std::uint16_t signExponent;
+  std::memcpy(&m, bytes, 8);
+  std::memcpy(&signExponent, bytes + 8, 2);
+  const bool negative = (signExponent & 0x8000) != 0;
+  const int biased = signExponent & 0x7fff;
+  if (biased == 0x7fff) return nullptr;                  // infinite or not a number
+  if (biased != 0 && (m >> 63) == 0) return nullptr;     // unnormal: no arithmetic makes one
+  const int e = (biased == 0 ? 1 : biased) - 16383 - 63;  // subnormals share the lowest exponent
+  if (e > 0) return nullptr;                              // 2^64 or more
+
+  using u128 = unsigned __int128;
+  const u128 scaled = static_cast<u128>(m) * kPow10[precision];
+  const int shift = -e;
+  u128 q;
+  if (shift == 0) {
+    q = scaled;
+  } else if (shift < 128) {
+    q = scaled >> shift;
+    const u128 rest = scaled & ((static_cast<u128>(1) << shift) - 1);
+    const u128 half = static_cast<u128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  } else {
+    // scaled / 2^shift is below 1: above one half only when the shift is 128.
+    q = shift == 128 && scaled > (static_cast<u128>(1) << 127) ? 1 : 0;
+  }
+  if ((q >> 64) != 0) return nullptr;
+  const std::uint64_t digits = static_cast<std::uint64_t>(q);
+
+  char text[kMaxFixedText];
+  char* const end = text + kMaxFixedText;
+  char* first = end;
+  std::uint64_t whole = digits;
+  if (precision > 0) {
+    whole = digits / kPow10[precision];
+    first = PutDigits(first, digits - whole * kPow10[precision], precision);
+    *--first = '.';
+  }
+  first = PutDigits(first, whole);
+  if (negative) *--first = '-';
+  return PutPadded(out, first, static_cast<int>(end - first), width);
+}
+
+// v as the stream writes an unsigned integer in `width`, blank fill.
+inline char* FormatUnsigned(char* out, std::uint64_t v, int width) {
+  char text[20];
+  char* const end = text + sizeof text;
+  char* const first = PutDigits(end, v);
+  return PutPadded(out, first, static_cast<int>(end - first), width);
+}
+
+// Holds what the table writes and hands it on to the stream's own buffer in
+// large pieces, when full and when the stream is flushed. Everything written
+// to the stream meanwhile (a report in the middle of the table) goes through
+// it too, so the order stays; an error report on standard error flushes it
+// first, as standard error is tied to standard output, and so does the end
+// of the process (the library flushes the standard streams at exit).
+class TableBuffer : public std::streambuf {
+ public:
+  explicit TableBuffer(std::streambuf* next) : target(next) { setp(text, text + sizeof text); }
+  ~TableBuffer() override { Drain(); }
+  TableBuffer(const TableBuffer&) = delete;
+  TableBuffer& operator=(const TableBuffer&) = delete;
+
+  // Room for n characters at the put position, n at most kMaxRow.
+  char* Room(size_t n) {
+    if (static_cast<size_t>(epptr() - pptr()) < n) Drain();
+    return pptr();
+  }
+  void Advance(char* to) { pbump(static_cast<int>(to - pptr())); }
+
+  // A row of the table fits many times.
+  static constexpr size_t kMaxRow = 4 * kMaxFieldWidth;
+
+  // Hands the held text on; false when the next buffer took less.
+  bool Drain() {
+    const std::streamsize n = pptr() - pbase();
+    const bool whole = n == 0 || target->sputn(pbase(), n) == n;
+    setp(text, text + sizeof text);
+    return whole;
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+  int sync() override { return Drain() && target->pubsync() == 0 ? 0 : -1; }
+
+ private:
+  std::streambuf* target;
+  char text[1 << 16];
+};
+
+}  // namespace tablewriterdetail
+
+// Writes the table's fields on a stream as `stream << std::fixed <<
+// std::setw(width) << std::setprecision(precision) << value` would, and
+// leaves the stream's notation and precision as those statements do, so that
+// whatever else writes on it reads the same state. The text goes into a
+// buffer of its own installed in the stream for the writer's lifetime; the
+// stream gets its buffer back, the text handed on, when the writer ends.
+// A stream whose fill, adjustment, sign or point flags, locale, tie or
+// unit buffering are not the initial ones, and a value the exact path does
+// not take, are written by the stream itself.
+class TableWriter {
+ public:
+  explicit TableWriter(std::ostream& os) : stream(os), buffer(nullptr), previous(nullptr) {
+    const std::ios_base::fmtflags special =
+        std::ios_base::showpos | std::ios_base::showpoint | std::ios_base::left | std::ios_base::internal |
+        std::ios_base::unitbuf;
+    const bool plain = os.fill() == ' ' && (os.flags() & special) == 0 && os.tie() == nullptr &&
+                       os.getloc() == std::locale::classic() && os.rdbuf() != nullptr;
+    if (!plain) return;
+    buffer = new tablewriterdetail::TableBuffer(os.rdbuf());
+    const std::ios_base::iostate state = os.rdstate();
+    previous = os.rdbuf(buffer);  // which clears the state
+    os.clear(state);
+  }
+  ~TableWriter() {
+    if (buffer == nullptr) return;
+    const bool whole = buffer->Drain();
+    const std::ios_base::iostate state = stream.rdstate();
+    stream.rdbuf(previous);
+    stream.clear(state | (whole ? std::ios_base::goodbit : std::ios_base::badbit));
+    delete buffer;
+  }
+  TableWriter(const TableWriter&) = delete;
+  TableWriter& operator=(const TableWriter&) = delete;
+
+  // True when the fields are written by the exact path.
+  bool Direct() const { return buffer != nullptr; }
+  std::ostream& Stream() { return stream; }
+
+  void Fixed(long double value, int width, int precision) {
+    stream.setf(std::ios_base::fixed, std::ios_base::floatfield);
+    stream.precision(precision);
+    if (buffer != nullptr && stream.good()) {
+      char* end = tablewriterdetail::FormatFixed(buffer->Room(tablewriterdetail::kMaxFieldWidth + 1), value, width,
+                                                 precision);
+      if (end != nullptr) {
+        buffer->Advance(end);
+        return;
+      }
+    }
+    stream << std::setw(width) << value;
+  }
+  // A double widens to long double exactly, so its text is the same; the
+  // stream path writes it as a double all the same.
+  void Fixed(double value, int width, int precision) {
+    if (buffer == nullptr) {
+      stream << std::fixed << std::setw(width) << std::setprecision(precision) << value;
+      return;
+    }
+    Fixed(static_cast<long double>(value), width, precision);
+  }
+
+  void Unsigned(std::uint32_t value, int width) {
+    if (buffer != nullptr && stream.good()) {
+      buffer->Advance(tablewriterdetail::FormatUnsigned(buffer->Room(tablewriterdetail::kMaxFieldWidth + 1), value,
+                                                        width));
+      return;
+    }
+    stream << std::setw(width) << value;
+  }
+
+  void Text(const char* text, size_t length) {
+    if (buffer != nullptr && stream.good() && length <= tablewriterdetail::TableBuffer::kMaxRow) {
+      char* to = buffer->Room(length);
+      std::memcpy(to, text, length);
+      buffer->Advance(to + length);
+      return;
+    }
+    stream.write(text, static_cast<std::streamsize>(length));
+  }
+
+ private:
+  std::ostream& stream;
+  tablewriterdetail::TableBuffer* buffer;
+  std::streambuf* previous;
+};

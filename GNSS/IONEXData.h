@@ -190,48 +190,60 @@ class MapScanner {
 
   // `count` numbers, as `count` calls of Scaled would read them, into
   // element(0) to element(count - 1). Plain integers between white space
-  // are found sixteen characters at a time; every other token, and the
+  // are found thirty-two characters at a time; every other token, and the
   // tokens near the end of the buffer, go one by one through Scaled.
   template <class Element>
   Scan ScaledRow(int count, const ScaledStore& scale, Element&& element) {
     int k = 0;
 #if defined(__SSE2__)
-    while (k < count && !ended && end - begin >= 32) {
+    while (k < count && !ended && end - begin >= 48) {
       const char* base = buffer.data() + begin;
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
-      const __m128i control = _mm_sub_epi8(v, _mm_set1_epi8(9));  // \t \n \v \f \r become 0 to 4
-      const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                         _mm_cmpeq_epi8(_mm_min_epu8(control, _mm_set1_epi8(4)), control));
-      const __m128i value = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-      const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(value, _mm_set1_epi8(9)), value);
-      const unsigned ws = static_cast<unsigned>(_mm_movemask_epi8(space));
-      const unsigned nl = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-      const unsigned dig = static_cast<unsigned>(_mm_movemask_epi8(digit));
-      unsigned pos = 0;
+      unsigned ws = 0, nl = 0, dig = 0;
+      for (int half = 0; half < 2; ++half) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 16 * half));
+        const __m128i control = _mm_sub_epi8(v, _mm_set1_epi8(9));  // \t \n \v \f \r become 0 to 4
+        const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                           _mm_cmpeq_epi8(_mm_min_epu8(control, _mm_set1_epi8(4)), control));
+        const __m128i value = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(value, _mm_set1_epi8(9)), value);
+        ws |= static_cast<unsigned>(_mm_movemask_epi8(space)) << (16 * half);
+        nl |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))) << (16 * half);
+        dig |= static_cast<unsigned>(_mm_movemask_epi8(digit)) << (16 * half);
+      }
+      // Tokens are the runs of other characters; the window begins at white
+      // space or at the start of a token.
+      unsigned starts = ~ws & ((ws << 1) | 1u);
+      unsigned pos = 32;  // where the next window begins
       bool general = false;
-      while (k < count) {
-        const unsigned ahead = ~ws & (0xFFFFu << pos) & 0xFFFFu;
-        if (ahead == 0) {  // white space to the end of the window
-          pos = 16;
+      while (starts != 0) {
+        const unsigned start = static_cast<unsigned>(__builtin_ctz(starts));
+        const unsigned after = ws >> start;
+        if (after == 0) {  // may go on past the window
+          pos = start;
           break;
         }
-        const unsigned start = static_cast<unsigned>(__builtin_ctz(ahead));
-        pos = start;
-        const unsigned run = static_cast<unsigned>(__builtin_ctz(~(dig >> start)));
-        const unsigned stop = start + run;
-        if (stop >= 16) break;  // may go on past the window
-        if (run == 0 || run > 8 || ((ws >> stop) & 1) == 0) {
+        const unsigned run = static_cast<unsigned>(__builtin_ctz(after));
+        const unsigned token = ((1u << run) - 1) << start;
+        if (run > 8 || (dig & token) != token) {  // a sign, a point, an exponent, text, many digits
+          pos = start;
           general = true;
           break;
         }
         std::uint64_t word;
         std::memcpy(&word, base + start, 8);
-        scale.Put(element(k), EightDigits((word - 0x3030303030303030ULL) << (8 * (8 - run))), false);
-        ++k;
-        pos = stop;
+        const std::uint64_t digits = word - 0x3030303030303030ULL;
+        scale.Put(element(k),
+                  run <= 4 ? FourDigits(static_cast<std::uint32_t>(digits) << (8 * (4 - run)))
+                           : EightDigits(digits << (8 * (8 - run))),
+                  false);
+        starts &= starts - 1;
+        if (++k == count) {
+          pos = start + run;
+          break;
+        }
       }
       begin += pos;
-      for (unsigned passed = nl & ((1u << pos) - 1); passed != 0; passed &= passed - 1) ++line;
+      for (unsigned passed = pos < 32 ? nl & ((1u << pos) - 1) : nl; passed != 0; passed &= passed - 1) ++line;
       if (general || pos == 0) {
         const Scan scan = Scaled(element(k), scale);
         if (scan != Scan::Ok) return scan;
@@ -364,6 +376,12 @@ class MapScanner {
     const std::uint64_t digit = atLeast0 & atMost9 & ~word & high;
     const std::uint64_t other = ~digit & high;
     return other == 0 ? 8 : __builtin_ctzll(other) / 8;
+  }
+
+  // Four digit values (0 to 9, the first in the lowest byte) as one number.
+  static std::uint64_t FourDigits(std::uint32_t v) {
+    v = v * 10 + (v >> 8);
+    return ((v & 0x00FF00FFu) * (1 + (100u << 16))) >> 16 & 0xFFFFu;
   }
 
   // Eight digit values (0 to 9, the first in the lowest byte) as one number.

@@ -4,7 +4,6 @@
 // matrix, the time library and the program reports.
 #pragma once
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -121,7 +120,8 @@ struct ScaledStore {
 //    and an exponent "e" or "E" (only after a digit) with an optional sign
 //    and digits; the first character that does not fit ends it and stays;
 //  - it needs a digit before the exponent, and a digit after an "e";
-//  - a long double beyond the type's range is refused, one below it is 0;
+//  - a long double beyond the type's range is refused, one too small for
+//    it becomes 0 or subnormal;
 //  - an integer beyond its type is refused, except that a negative number
 //    wraps round in an unsigned type, as the extractor does;
 //  - a line is at most 119 characters (getline with a limit of 120);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cfloat>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>

@@ -503,12 +503,29 @@ TEST(IONEXDataRead, MapEpochOutOfRangeIsTheEpochReport) {
   Maps g;
   std::string text = g.Text();
   text.replace(text.find("  2019     4     5     2"), 12, "  2019    13");
-  auto r = RunInChild([&] {
+  skylagtest::ProcessResult r = RunInChild([&] {
     IONEXHeader hd;
     IONEXData data(hd);
     Load(hd, data, text);
   });
   EXPECT_PROCESS(r, "\n**** ymdhms: Error -> MONTH not valid ****\n     Exiting class ymdhms ... \n", "", 1);
+  // A TEC map's epoch becomes an MJD, checked; an RMS map's is not kept.
+  std::string late = g.Text();
+  late.replace(late.find("  2019     4     5     2"), 24, "  2019     4     5    30");
+  r = RunInChild([&] {
+    IONEXHeader hd;
+    IONEXData data(hd);
+    Load(hd, data, late);
+  });
+  EXPECT_PROCESS(r, "\n**** mjd: Error -> SECOND not valid ****\n     Exiting class mjd ... \n", "", 1);
+  std::string lateRms = g.Text();
+  lateRms.replace(lateRms.find("  2019     4     5     2", lateRms.find("START OF RMS MAP")), 24, "  2019     4     5    30");
+  r = RunInChild([&] {
+    IONEXHeader hd;
+    IONEXData data(hd);
+    Load(hd, data, lateRms);
+  });
+  EXPECT_PROCESS(r, "", "", 0);
 }
 
 // The delay, on the global grid: 71 rows from 87.5 to -87.5, 73 columns from

@@ -243,6 +243,15 @@ TEST(IONEXHeaderRead, EpochRecordsAreCheckedFieldByField) {
   }
 }
 
+TEST(IONEXHeaderRead, EpochBeyondItsDayIsTheMjdReport) {
+  // Hours up to 59 pass the calendar check; the second of day does not.
+  auto r = RunInChild([] {
+    IONEXHeader hd;
+    Read(hd, Rec("  2017     2    28    25     0     0", "EPOCH OF FIRST MAP") + kBiasStart + kEnd);
+  });
+  EXPECT_PROCESS(r, "\n**** mjd: Error -> SECOND not valid ****\n     Exiting class mjd ... \n", "", 1);
+}
+
 struct IncompleteCase {
   std::string text;
   int nSat, nStats;

@@ -178,12 +178,28 @@ class ymdhms {
     return x >= 0 && x <= 65535 ? static_cast<unsigned short>(x) : 65535;
   }
 
+  // A table of a day at one-second steps splits 86400 seconds of day; the
+  // x87 unit's floorl and its conversion to an integer each switch the
+  // rounding mode, which costs more than the rest of the split. Adding and
+  // taking away 2^63 rounds a positive x below 2^62 to a whole number (the
+  // sum's last bit is the units), so one comparison gives the same floor.
+  static long double Floor(long double x) {
+    constexpr long double two62 = 4611686018427387904.0L, two63 = 9223372036854775808.0L;
+    if (!(x > 0 && x < two62)) return std::floor(x);
+    const long double nearest = (x + two63) - two63;
+    return nearest > x ? nearest - 1 : nearest;
+  }
+  // Count16 of a whole number, which a double holds exactly.
+  static unsigned short WholeCount16(long double x) {
+    return x >= 0 && x <= 65535 ? static_cast<unsigned short>(static_cast<double>(x)) : 65535;
+  }
+
   // Nothing carries into the day: 86400 s gives 24:00:00. The carry of a
   // second a hair below 60 makes every whole second of day split exactly.
   static void Sec2HMS(long double second, unsigned short& h, unsigned short& m, long double& s) {
     const long double hours = second / 3600;
-    long double hr = std::floor(hours);
-    long double mn = std::floor((hours - hr) * 60);
+    long double hr = Floor(hours);
+    long double mn = Floor((hours - hr) * 60);
     s = ((hours - hr) * 60 - mn) * 60;
     if (std::fabs(s - 60) < 1e-10) {
       s = 0.0L;
@@ -193,8 +209,8 @@ class ymdhms {
       mn = 0;
       hr += 1;
     }
-    h = Count16(hr);
-    m = Count16(mn);
+    h = WholeCount16(hr);
+    m = WholeCount16(mn);
   }
 
   // A number that 16 bits cannot hold, negative ones included, reads as 65535

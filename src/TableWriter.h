@@ -14,6 +14,9 @@
 #include <ostream>
 #include <streambuf>
 
+static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64, "the x87 extended format is assumed");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "digits are assembled in little-endian words");
+
 namespace tablewriterdetail {
 
 inline constexpr std::uint64_t kPow10[] = {1ULL,
@@ -50,50 +53,110 @@ struct DigitPairs {
 };
 inline constexpr DigitPairs kDigitPairs{};
 
-// Writes exactly `count` digits of v (the lowest ones, zero-filled) so that
-// they end just before `end`; returns their first character.
-inline char* PutDigits(char* end, std::uint64_t v, int count) {
-  while (count >= 2) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs.text + 2 * (v % 100), 2);
-    v /= 100;
-    count -= 2;
-  }
-  if (count == 1) *--end = static_cast<char>('0' + v % 10);
-  return end;
+// Number of decimal digits of v, at least one.
+inline int DigitCount(std::uint64_t v) {
+  v |= 1;  // the same count, and 0 counts one digit
+  const int bits = 64 - __builtin_clzll(v);
+  const int guess = (bits * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
+  return guess + 1 - (v < kPow10[guess] ? 1 : 0);
 }
 
-// Writes the digits of v, at least one, so that they end just before `end`.
-inline char* PutDigits(char* end, std::uint64_t v) {
-  while (v >= 100) {
+// Writes the lowest `count` digits of v (zero-filled) to end just before
+// `end` and returns v without them.
+inline std::uint64_t PutLowDigits(char*& end, std::uint64_t v, int count) {
+  for (; count >= 2; count -= 2) {
     end -= 2;
     std::memcpy(end, kDigitPairs.text + 2 * (v % 100), 2);
     v /= 100;
   }
-  if (v >= 10) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs.text + 2 * v, 2);
-  } else {
-    *--end = static_cast<char>('0' + v);
+  if (count == 1) {
+    *--end = static_cast<char>('0' + v % 10);
+    v /= 10;
   }
-  return end;
+  return v;
 }
 
-// Writes `text` of `length` characters right-aligned in `width` blanks at
-// out; a longer text is written whole. Returns the end.
-inline char* PutPadded(char* out, const char* text, int length, int width) {
-  if (width > length) {
-    std::memset(out, ' ', static_cast<size_t>(width - length));
-    out += width - length;
-  }
-  std::memcpy(out, text, static_cast<size_t>(length));
-  return out + length;
-}
-
-// Longest text of FormatFixed: a sign, 20 integer digits, the point and
-// kMaxPrecision decimals, in a field of at most this width.
+// Longest field of the exact path, blanks included, and the bytes beyond a
+// field's end that writing it may overwrite.
 inline constexpr int kMaxFieldWidth = 64;
-inline constexpr int kMaxFixedText = 1 + 20 + 1 + kMaxPrecision;
+inline constexpr int kSpareBytes = 8;
+inline constexpr int kFieldRoom = kMaxFieldWidth + kSpareBytes;
+
+// The eight decimal digits of v < 10^8, zero-filled, as the bytes of a word
+// in memory order, most significant first: four and four in the two halves,
+// two and two in their quarters, then one and one, with multiplications
+// that divide exactly in this range (10486 / 2^20 by 100, 103 / 2^10 by 10).
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint64_t v) {
+  const std::uint64_t merged = (v / 10000) | ((v % 10000) << 32);
+  const std::uint64_t hundreds = ((merged * 10486) >> 20) & 0x0000007F0000007FULL;
+  const std::uint64_t pairs = ((merged - 100 * hundreds) << 16) + hundreds;
+  std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+  tens += (pairs - 10 * tens) << 8;
+  return tens + 0x3030303030303030ULL;
+}
+
+// The common case of PutNumber: at most eight digits before the point and
+// P <= 8 after it, stored as whole words straight into the field, left to
+// right, each word's spare bytes overwritten by the next or left beyond the
+// field's end (kSpareBytes). Reading back what was just stored in smaller
+// pieces would stall the processor. nullptr when the number is longer.
+template <int P>
+inline char* PutShortNumber(char* out, std::uint64_t digits, bool negative, int width) {
+  static_assert(P >= 0 && P <= 8, "eight decimals at most");
+  if (digits >= kPow10[P] * 100000000ULL) return nullptr;
+  const std::uint64_t whole = digits / kPow10[P];
+  const int count = DigitCount(whole);
+  const int length = (negative ? 1 : 0) + count + (P > 0 ? 1 + P : 0);
+  const int field = width > length ? width : length;
+  if (field - length <= 16)
+    std::memset(out, ' ', 16);
+  else
+    std::memset(out, ' ', kMaxFieldWidth);
+  char* at = out + field - length;
+  if (negative) *at++ = '-';
+  // The leading zeros are the word's lowest bytes.
+  const std::uint64_t wholeText = EightDigits(whole) >> (8 * (8 - count));
+  std::memcpy(at, &wholeText, 8);
+  at += count;
+  if (P > 0) {
+    *at++ = '.';
+    const std::uint64_t fractionText = EightDigits(digits - whole * kPow10[P]) >> (8 * (8 - P));
+    std::memcpy(at, &fractionText, 8);
+  }
+  return out + field;
+}
+
+// Writes `digits` with a point before its last `precision` ones (and a zero
+// before the point when nothing else stands there), a minus sign when
+// `negative`, right-aligned in blanks in `width`. Writes up to
+// kFieldRoom characters at out and returns the end of the field.
+inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width, int precision) {
+  char* end = nullptr;
+  switch (precision) {
+    case 0: end = PutShortNumber<0>(out, digits, negative, width); break;
+    case 1: end = PutShortNumber<1>(out, digits, negative, width); break;
+    case 2: end = PutShortNumber<2>(out, digits, negative, width); break;
+    case 3: end = PutShortNumber<3>(out, digits, negative, width); break;
+    case 4: end = PutShortNumber<4>(out, digits, negative, width); break;
+    case 5: end = PutShortNumber<5>(out, digits, negative, width); break;
+    case 6: end = PutShortNumber<6>(out, digits, negative, width); break;
+    case 7: end = PutShortNumber<7>(out, digits, negative, width); break;
+    case 8: end = PutShortNumber<8>(out, digits, negative, width); break;
+  }
+  if (end != nullptr) return end;
+  // Digit by digit from the end.
+  const int count = DigitCount(digits);
+  const int whole = count > precision ? count - precision : 1;
+  const int length = (negative ? 1 : 0) + whole + (precision > 0 ? 1 + precision : 0);
+  end = out + (width > length ? width : length);
+  std::memset(out, ' ', kMaxFieldWidth);
+  char* at = end;
+  digits = PutLowDigits(at, digits, precision);
+  if (precision > 0) *--at = '.';
+  PutLowDigits(at, digits, whole);
+  if (negative) *--at = '-';
+  return end;
+}
 
 // v in fixed notation with `precision` decimals, as printf's "%.*Lf" writes
 // it and so as the stream does: the exact decimal value of the binary one,
@@ -101,9 +164,10 @@ inline constexpr int kMaxFixedText = 1 + 20 + 1 + kMaxPrecision;
 // the sign kept on values that round to zero and on -0, then right-aligned
 // in blanks in `width`. The value is m * 2^e with its 64-bit significand m;
 // m * 10^precision fits in 128 bits, so one shift and a look at the bits
-// shifted out round it exactly. Returns the end of the text, or nullptr
-// without writing when the value needs the stream: not finite, or 2^64 or
-// more once scaled, or a precision or width beyond this path.
+// shifted out round it exactly. Writes up to kFieldRoom characters at out
+// and returns the end of the field, or nullptr when the value needs the
+// stream: not finite, or 2^64 or more once scaled, or a precision or width
+// beyond this path.
 inline char* FormatFixed(char* out, long double v, int width, int precision) {
   if (precision < 0 || precision > kMaxPrecision || width > kMaxFieldWidth) return nullptr;
   unsigned char bytes[sizeof(long double)] = {};
@@ -135,28 +199,14 @@ inline char* FormatFixed(char* out, long double v, int width, int precision) {
     q = shift == 128 && scaled > (static_cast<u128>(1) << 127) ? 1 : 0;
   }
   if ((q >> 64) != 0) return nullptr;
-  const std::uint64_t digits = static_cast<std::uint64_t>(q);
-
-  char text[kMaxFixedText];
-  char* const end = text + kMaxFixedText;
-  char* first = end;
-  std::uint64_t whole = digits;
-  if (precision > 0) {
-    whole = digits / kPow10[precision];
-    first = PutDigits(first, digits - whole * kPow10[precision], precision);
-    *--first = '.';
-  }
-  first = PutDigits(first, whole);
-  if (negative) *--first = '-';
-  return PutPadded(out, first, static_cast<int>(end - first), width);
+  return PutNumber(out, static_cast<std::uint64_t>(q), negative, width, precision);
 }
 
-// v as the stream writes an unsigned integer in `width`, blank fill.
+// v as the stream writes an unsigned integer in `width`, blank fill; writes
+// up to kFieldRoom characters at out and returns the end, or nullptr for a
+// wider field.
 inline char* FormatUnsigned(char* out, std::uint64_t v, int width) {
-  char text[20];
-  char* const end = text + sizeof text;
-  char* const first = PutDigits(end, v);
-  return PutPadded(out, first, static_cast<int>(end - first), width);
+  return width > kMaxFieldWidth ? nullptr : PutNumber(out, v, false, width, 0);
 }
 
 // Holds what the table writes and hands it on to the stream's own buffer in
@@ -249,8 +299,7 @@ class TableWriter {
     stream.setf(std::ios_base::fixed, std::ios_base::floatfield);
     stream.precision(precision);
     if (buffer != nullptr && stream.good()) {
-      char* end = tablewriterdetail::FormatFixed(buffer->Room(tablewriterdetail::kMaxFieldWidth + 1), value, width,
-                                                 precision);
+      char* end = tablewriterdetail::FormatFixed(buffer->Room(tablewriterdetail::kFieldRoom), value, width, precision);
       if (end != nullptr) {
         buffer->Advance(end);
         return;
@@ -270,9 +319,11 @@ class TableWriter {
 
   void Unsigned(std::uint32_t value, int width) {
     if (buffer != nullptr && stream.good()) {
-      buffer->Advance(tablewriterdetail::FormatUnsigned(buffer->Room(tablewriterdetail::kMaxFieldWidth + 1), value,
-                                                        width));
-      return;
+      char* end = tablewriterdetail::FormatUnsigned(buffer->Room(tablewriterdetail::kFieldRoom), value, width);
+      if (end != nullptr) {
+        buffer->Advance(end);
+        return;
+      }
     }
     stream << std::setw(width) << value;
   }

@@ -33,7 +33,7 @@ std::string ByStream(long double v, int width, int precision) {
 
 // The exact path's text, or "(stream)" where it hands the value back.
 std::string ByExactPath(long double v, int width, int precision) {
-  char out[tablewriterdetail::kMaxFieldWidth + 1];
+  char out[tablewriterdetail::kFieldRoom];
   char* end = tablewriterdetail::FormatFixed(out, v, width, precision);
   return end == nullptr ? "(stream)" : std::string(out, end);
 }
@@ -95,6 +95,12 @@ TEST(TableWriterFixed, TrickyValuesAsTheStreamWritesThem) {
       {18446744073709551615.0L, 0, 0, "18446744073709551615"},
       {0.5L, 0, 0, "0"},
       {1.5L, 0, 0, "2"},
+      // Eight whole digits and more, signed and not, with eight decimals.
+      {99999999.25L, 0, 2, "99999999.25"},
+      {-99999999.5L, 12, 1, " -99999999.5"},
+      {-9999999.5L, 12, 1, "  -9999999.5"},
+      {100000000.125L, 0, 3, "100000000.125"},
+      {-0.00390625L, 0, 8, "-0.00390625"},
   };
   for (const FixedCase& c : cases) {
     EXPECT_EQ(ByStream(c.value, c.width, c.precision), c.text) << "the case itself";
@@ -150,7 +156,7 @@ TEST(TableWriterFixed, UnsignedAsTheStream) {
   for (std::uint32_t v : values) {
     std::ostringstream os;
     os << std::setw(6) << v;
-    char out[32];
+    char out[tablewriterdetail::kFieldRoom];
     EXPECT_EQ(std::string(out, tablewriterdetail::FormatUnsigned(out, v, 6)), os.str());
   }
 }

@@ -4,6 +4,7 @@
 // setters of ymdhms, lists into a matrix; fields are cut with cstringf.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,15 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
       "ARGUMENT VALUE LONGER THAN " + std::to_string(size - 1) + " CHARACTERS [" + option + "]!";
   ProgramError("SkyLag", message.c_str());
 }
+
+// A whole number beyond int would wrap silently in atoi or sscanf's %d and
+// give another, plausible value: it is refused instead.
+[[noreturn]] inline void RefuseOutOfRange(const char* what, const char* argi) {
+  const std::string message = std::string(what) + " OUT OF RANGE [" + argi + "]!";
+  ProgramError("SkyLag", message.c_str());
+}
+
+inline bool FitsInt(long v) { return v >= INT_MIN && v <= INT_MAX; }
 
 inline void CopyValue(const char* argi, const char* value, char* dest, size_t size) {
   const size_t len = std::strlen(value);
@@ -146,7 +156,13 @@ inline float ParseFloat(const char* argi, int npos) {
 
 inline double ParseDouble(const char* argi, int npos) { return std::atof(parseargumentdetail::ValueText(argi, npos)); }
 
-inline int ParseInteger(const char* argi, int npos) { return std::atoi(parseargumentdetail::ValueText(argi, npos)); }
+// atoi, which is strtol cut to int; strtol saturates, so a value beyond int
+// is seen and refused.
+inline int ParseInteger(const char* argi, int npos) {
+  const long v = std::strtol(parseargumentdetail::ValueText(argi, npos), nullptr, 10);
+  if (!parseargumentdetail::FitsInt(v)) parseargumentdetail::RefuseOutOfRange("WHOLE NUMBER", argi);
+  return static_cast<int>(v);
+}
 
 // The text after the first `c` in the whole argument; `strng` is left alone
 // when there is no `c`, and a `c` of NUL gives the empty text.
@@ -191,10 +207,14 @@ inline void ParseDate(const char* argi, ymdhms& dat, int npos) {
 
 // Hours:minutes:seconds as seconds of day, with no range test (25:00:00 gives
 // 90000); missing parts count 0.
+// As sscanf with "%d:%d:%Lf"; the hours and minutes are read as long (which
+// saturates) so that a value beyond int is refused rather than wrapped.
 inline long double ParseHMS(const char* argi, int npos) {
-  int hours = 0, minutes = 0;
+  long hours = 0, minutes = 0;
   long double seconds = 0;
-  std::sscanf(parseargumentdetail::ValueText(argi, npos), "%d:%d:%Lf", &hours, &minutes, &seconds);
+  std::sscanf(parseargumentdetail::ValueText(argi, npos), "%ld:%ld:%Lf", &hours, &minutes, &seconds);
+  if (!parseargumentdetail::FitsInt(hours) || !parseargumentdetail::FitsInt(minutes))
+    parseargumentdetail::RefuseOutOfRange("TIME OF DAY", argi);
   return (static_cast<long double>(hours) * 3600 + static_cast<long double>(minutes) * 60) + seconds;
 }
 

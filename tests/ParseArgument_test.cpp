@@ -105,6 +105,27 @@ TEST(ParseInteger, LeadingWholeNumber) {
       {"-#24", 2, 24}, {"-#x", 2, 0}, {"-#-3", 2, -3}, {"-#12.9", 2, 12}, {"-#", 2, 0}, {"-", 2, 0}, {"12", -5, 12},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseInteger(std::string(c.arg).c_str(), c.npos), c.value) << c.arg;
+  EXPECT_EQ(ParseInteger("-#2147483647", 2), 2147483647);
+  EXPECT_EQ(ParseInteger("-#-2147483648", 2), -2147483647 - 1);
+}
+
+// atoi and sscanf's %d would wrap these into other, plausible values.
+struct OutOfRangeCase { const char* arg; bool time; };
+TEST(ParseIntegerAndHMS, WholeNumbersBeyondIntAreRefused) {
+  const OutOfRangeCase cases[] = {
+      {"-#2147483648", false}, {"-#-2147483649", false}, {"-#0122222222222", false}, {"-#99999999999999999999999", false},
+      {"-t4294967296:00:00", true}, {"-t0:4294967296:00", true}, {"-t-2147483649", true},
+  };
+  for (const auto& c : cases) {
+    auto r = RunInChild([&] {
+      if (c.time)
+        ParseHMS(c.arg, 2);
+      else
+        ParseInteger(c.arg, 2);
+    });
+    const std::string what = c.time ? "TIME OF DAY" : "WHOLE NUMBER";
+    EXPECT_PROCESS(r, "", "\n**** SkyLag: Error -> " + what + " OUT OF RANGE [" + c.arg + "]! ****\n     Exiting SkyLag ... \n\n", 1);
+  }
 }
 
 struct StringCase { const char* arg; char c; const char* text; };
@@ -221,6 +242,7 @@ TEST(ParseHMS, SecondsOfDayWithoutRangeTest) {
       // Longer than 31 characters: read whole.
       {"-t0:0:1.0000000000000000000000000000000000000001", 2, 1},
       {"-t00000000000000000000000000000000000001:00:00", 2, 3600},
+      {"-t2147483647", 2, 2147483647.0L * 3600},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseHMS(std::string(c.arg).c_str(), c.npos), c.seconds) << c.arg;
 }

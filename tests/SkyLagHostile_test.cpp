@@ -1,0 +1,91 @@
+// Hostile input files through the whole program: each ends in the report that
+// names what is wrong and exit status 1, never in a crash. The files are made
+// here from the small IONEX fixture, so each shows one thing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ProcessRun.h"
+#include "SkyLagRun.h"
+
+using namespace skylagrun;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kIonex = skylagtest::ReadWholeFile(std::string(SKYLAG_TEST_DATA) + "/ionex_3x4_3maps.19i");
+
+struct HostileDir {
+  fs::path dir = fs::temp_directory_path() / ("skylag-hostile-" + std::to_string(getpid()));
+  HostileDir() { fs::create_directories(dir); }
+  ~HostileDir() { fs::remove_all(dir); }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir / name, std::ios::binary) << text;
+  }
+};
+
+// The fixture with the line that holds `label` replaced by `lines`.
+std::string Replace(const std::string& label, const std::string& lines) {
+  const size_t at = kIonex.find(label);
+  const size_t begin = kIonex.rfind('\n', at) + 1, end = kIonex.find('\n', at) + 1;
+  return kIonex.substr(0, begin) + lines + kIonex.substr(end);
+}
+
+std::string Rec(const std::string& text, const std::string& label) {
+  return text + std::string(60 - text.size(), ' ') + label + "\n";
+}
+
+std::string Repeat(const std::string& line, int n) {
+  std::string all;
+  for (int i = 0; i < n; ++i) all += line;
+  return all;
+}
+
+// Lines of the fixture after the one that opens the bias block.
+int LinesAfterBiasStart() {
+  const size_t start = kIonex.find('\n', kIonex.find("DIFFERENTIAL CODE BIASES")) + 1;
+  return static_cast<int>(std::count(kIonex.begin() + start, kIonex.end(), '\n'));
+}
+
+// "IONEX <subject> of [<name>] <problem>!!!"
+std::string Ionex(const std::string& subject, const std::string& name, const std::string& problem) {
+  return Error("IONEX " + subject + " of [" + name + "] " + problem + "!!!");
+}
+
+}  // namespace
+
+struct HostileIonexCase {
+  const char* what;
+  std::string text;
+  std::string subject, problem;
+};
+
+TEST(SkyLagHostile, IonexFilesEndInTheirReport) {
+  const std::string cutMidRow = kIonex.substr(0, kIonex.find("  210  211") + 7);
+  const HostileIonexCase cases[] = {
+      {"an empty file", "",
+       "header", "is incomplete: the file ends before the line that holds \"DIFFERENTIAL CODE BIASES\""},
+      {"a file of NUL bytes", std::string(4096, '\0'), "header", "is incomplete: line 1 is longer than 119 characters"},
+      {"a line of 10,000 characters",
+       Replace("# OF SATELLITES", std::string(9940, 'x') + "COMMENT\n"),
+       "header", "is incomplete: line 11 is longer than 119 characters"},
+      // The pre-scan counts every line that holds the label, comments too.
+      {"far more satellite lines counted than follow",
+       Replace("# OF SATELLITES", Repeat(Rec("PRN / BIAS / RMS", "COMMENT"), 5000)),
+       "header", "is incomplete: the file ends before satellite bias line " + std::to_string(LinesAfterBiasStart() + 1) +
+           " of 5003"},
+      {"a grid whose row count overflows", Replace("LAT1 / LAT2 / DLAT", Rec("    10.0 -10.0-1e-99", "LAT1 / LAT2 / DLAT")),
+       "map grid", "is not usable: LAT1 / LAT2 / DLAT give too many latitude rows"},
+      {"maps cut off mid-row", cutMidRow, "maps", "are incomplete: the file ends in TEC map 2 of 3"},
+  };
+  HostileDir d;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.Write("host0010.19i", c.text);
+    EXPECT_PROCESS(SkyLag({"-ihost0010.19i", "-c"}, d.dir.string()), "", Ionex(c.subject, "host0010.19i", c.problem), 1);
+  }
+}

@@ -598,6 +598,17 @@ class IONEXData {
   TEC TECVAL;
   TEC TECRMS;
 
+  // The mapping function's root for the last elevation and layer asked for:
+  // a table asks twice a row for the same direction, and the sine and root
+  // cost more than the cell. Reused only for the same three values.
+  struct Mapping {
+    long double elev = 0, root = 0;
+    double baseR = 0, hgt = 0;
+    bool set = false;
+  };
+  Mapping mapping;
+  long double MappingRoot(long double elev);
+
   // The IONEX marker of a node without a value, as the file writes it.
   static constexpr long double kNoValue = 9999;
 
@@ -919,7 +930,16 @@ inline long double IONEXData::CalcSkyLag(long double& secd, long double& beta, l
   const Cell l = LongitudeCell(la);
   const long double DIonV = Vertical(Type, t, b, l, la, tecv);
 
-  // A single layer at the first height above a sphere of the base radius.
+  long double DIonS = DIonV / MappingRoot(elev);
+  // Metres of delay on L1 for one TEC unit: 40.3e16 / (1575.42e6)^2.
+  if (Unit == ionexns::DIST) DIonS *= static_cast<long double>(0.1623724475119947);
+  return DIonS;
+}
+
+// A single layer at the first height above a sphere of the base radius.
+inline long double IONEXData::MappingRoot(long double elev) {
+  if (mapping.set && mapping.elev == elev && mapping.baseR == ihead.BaseR && mapping.hgt == ihead.hgt1)
+    return mapping.root;
   const long double pi = 3.141592653589793;
   const long double halfPi = 1.5707963267948966;
   const long double z = halfPi - elev * pi / 180;
@@ -927,8 +947,7 @@ inline long double IONEXData::CalcSkyLag(long double& secd, long double& beta, l
       static_cast<long double>(ihead.BaseR) / (static_cast<long double>(ihead.BaseR) + ihead.hgt1) * ionexdatadetail::Sine(z);
   // cos(arcsin(s)) = sqrt(1 - s*s): the zenith angle at the layer itself is
   // not needed, and the two library calls cost more than the whole cell.
-  long double DIonS = DIonV / std::sqrt(1 - sinzenc * sinzenc);
-  // Metres of delay on L1 for one TEC unit: 40.3e16 / (1575.42e6)^2.
-  if (Unit == ionexns::DIST) DIonS *= static_cast<long double>(0.1623724475119947);
-  return DIonS;
+  const long double root = std::sqrt(1 - sinzenc * sinzenc);
+  mapping = {elev, root, ihead.BaseR, ihead.hgt1, true};
+  return root;
 }

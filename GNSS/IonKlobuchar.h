@@ -160,6 +160,9 @@ class IonKlobuchar {
   short GetLeaps() const { return leaps; }
   std::array<long double, 4> GetAlfa() const { return {alfa[0], alfa[1], alfa[2], alfa[3]}; }
   std::array<long double, 4> GetBeta() const { return {beta[0], beta[1], beta[2], beta[3]}; }
+  // Whether the header held both coefficient records: without them every
+  // delay would be the night-time constant of all-zero coefficients.
+  bool HasCoefficients() const { return ialfa && ibeta; }
 
   friend std::istream& operator>>(std::istream& in, IonKlobuchar& hd);
 
@@ -184,6 +187,8 @@ class IonKlobuchar {
   short leaps;
   long double alfa[4];
   long double beta[4];
+  bool ialfa = false;
+  bool ibeta = false;
 };
 
 inline void IonKlobuchar::ParseRVersionType(const char* navline) {
@@ -236,8 +241,14 @@ inline void IonKlobuchar::HandleLine(const char* navline, ionklobucharns::Record
       if (type[0] != 'N') ProgramError(ErrorName, NotNavigation);
       break;
     case Record::PgmRunByDate: ParsePgmRunByDate(navline); break;
-    case Record::IonAlpha: ParseIon(navline, alfa); break;
-    case Record::IonBeta: ParseIon(navline, beta); break;
+    case Record::IonAlpha:
+      ParseIon(navline, alfa);
+      ialfa = true;
+      break;
+    case Record::IonBeta:
+      ParseIon(navline, beta);
+      ibeta = true;
+      break;
     case Record::DeltaUTC: ParseDeltaUTC(navline); break;
     case Record::LeapSeconds: ParseLeapS(navline); break;
     case Record::Comment: break;

@@ -130,6 +130,11 @@ inline void SkyLagc::ReadFile() {
     std::ifstream in(ikfile);
     in >> IonK;
     in.close();
+    // RINEX 3 and 4 headers keep the coefficients under other labels, and some
+    // RINEX 2 files have none: all-zero coefficients would give the night-time
+    // constant as every delay.
+    if (!IonK.HasCoefficients())
+      ProgramError("SkyLag", "NAVIGATION FILE HEADER HOLDS NO KLOBUCHAR COEFFICIENTS [ION ALPHA / ION BETA]!");
   } else {
     IonI.SetFile(ikfile);
     IonI.ReadFile();

@@ -89,3 +89,60 @@ TEST(SkyLagHostile, IonexFilesEndInTheirReport) {
     EXPECT_PROCESS(SkyLag({"-ihost0010.19i", "-c"}, d.dir.string()), "", Ionex(c.subject, "host0010.19i", c.problem), 1);
   }
 }
+
+namespace {
+
+const std::string kNav = skylagtest::ReadWholeFile(std::string(SKYLAG_TEST_DATA) + "/klob_rinex2_gps_header.nav");
+const std::string kNoCoefficients =
+    Error("NAVIGATION FILE HEADER HOLDS NO KLOBUCHAR COEFFICIENTS [ION ALPHA / ION BETA]!");
+
+std::string KlobucharWarning(const std::string& message) {
+  return "\n#### Klobuchar iono: Warning -> " + message + " ####\n     Continuing Klobuchar iono ... \n\n";
+}
+
+std::string WithoutLinesHolding(std::string text, const std::string& label) {
+  for (size_t at = text.find(label); at != std::string::npos; at = text.find(label)) {
+    const size_t begin = text.rfind('\n', at) + 1;
+    text.erase(begin, text.find('\n', at) + 1 - begin);
+  }
+  return text;
+}
+
+}  // namespace
+
+struct HostileNavCase {
+  const char* what;
+  std::string text, out, err;
+};
+
+TEST(SkyLagHostile, NavigationHeadersWithoutCoefficientsAreRefused) {
+  const std::string unknownLabel = "\n#### IonKlobuchar: Warning ->  -> UNKNOWN HEADER LABEL ####\n     Continuing IonKlobuchar ... \n";
+  const HostileNavCase cases[] = {
+      {"an empty file", "", "", KlobucharWarning("END OF HEADER NOT FOUND, HEADER READ TO THE END OF THE FILE!") + kNoCoefficients},
+      {"a file of NUL bytes", std::string(4096, '\0'), unknownLabel,
+       KlobucharWarning("HEADER LINE LONGER THAN 99 CHARACTERS, HEADER READ UP TO IT!") + kNoCoefficients},
+      {"a header without ION ALPHA and ION BETA", WithoutLinesHolding(kNav, "ION "), "", kNoCoefficients},
+      {"a header without ION BETA", WithoutLinesHolding(kNav, "ION BETA"), "", kNoCoefficients},
+  };
+  HostileDir d;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.Write("host0010.19n", c.text);
+    EXPECT_PROCESS(SkyLag({"-ihost0010.19n", "-c"}, d.dir.string()), c.out, c.err, 1);
+  }
+}
+
+TEST(SkyLagHostile, NavigationLineOf10000CharactersEndsTheHeaderThere) {
+  HostileDir d;
+  d.Write("good0010.19n", kNav);
+  const auto good = SkyLag({"-igood0010.19n", "-c", "-#3"}, d.dir.string());
+  ASSERT_EQ(good.status, 0);
+  // The coefficients stand before the long line, so the delays are those of
+  // the whole header; its first 99 characters hold no label.
+  const size_t afterBeta = kNav.find('\n', kNav.find("ION BETA")) + 1;
+  d.Write("long0010.19n", kNav.substr(0, afterBeta) + std::string(9940, 'x') + "COMMENT\n" + kNav.substr(afterBeta));
+  const std::string unknownLabel = "\n#### IonKlobuchar: Warning -> " + std::string(39, 'x') +
+                                   " -> UNKNOWN HEADER LABEL ####\n     Continuing IonKlobuchar ... \n";
+  EXPECT_PROCESS(SkyLag({"-ilong0010.19n", "-c", "-#3"}, d.dir.string()), unknownLabel + good.out,
+                 KlobucharWarning("HEADER LINE LONGER THAN 99 CHARACTERS, HEADER READ UP TO IT!"), 0);
+}

@@ -1,5 +1,6 @@
 // Four-dimensional array of IONEX map values, addressed by epoch, height,
-// latitude row and longitude column, with checked access. Uses TECError.
+// latitude row and longitude column, with checked access; large arrays are
+// mapped from the system already zeroed. Uses TECError.
 #pragma once
 
 #include <climits>
@@ -8,11 +9,13 @@
 #include <new>
 #include <string>
 
+#include <sys/mman.h>
+
 #include "GNSS/TECError.h"
 
 class TEC {
  public:
-  TEC() : nEpoch(0), nHght(0), nLat(0), nLon(0), tec(nullptr) {}
+  TEC() : nEpoch(0), nHght(0), nLat(0), nLon(0), tec(nullptr), mappedBytes(0) {}
 
   TEC(int eph, int hght, int lat, int lon) : TEC() { Allocate(eph, hght, lat, lon, kConstructor); }
 
@@ -20,7 +23,7 @@ class TEC {
     Fill(Allocate(eph, hght, lat, lon, kConstructor), val);
   }
 
-  ~TEC() { delete[] tec; }
+  ~TEC() { Release(); }
 
   // Nothing copies or assigns the maps; a copy of the pointer would free the
   // array twice.
@@ -55,6 +58,7 @@ class TEC {
   int nLat;
   int nLon;
   long double* tec;
+  std::size_t mappedBytes;  // of an array mapped by NewZeroed, else 0
 
   static constexpr const char* kConstructor = "Constructor:   ()\n";
   static constexpr const char* kResize = "Resize:   ()\n";
@@ -74,16 +78,41 @@ class TEC {
     }
     // Null before the new array exists, so that a refused size leaves
     // nothing for an exit-time destructor to free twice.
-    delete[] tec;
-    tec = nullptr;
+    Release();
     nEpoch = nHght = nLat = nLon = 0;
-    tec = new (std::nothrow) long double[static_cast<std::size_t>(count)]();
+    tec = NewZeroed(static_cast<std::size_t>(count));
     if (tec == nullptr) Refuse(operation, "TEC object cannot be allocated: ", eph, hght, lat, lon);
     nEpoch = eph;
     nHght = hght;
     nLat = lat;
     nLon = lon;
     return static_cast<std::size_t>(count);
+  }
+
+  // A day's maps take a megabyte each. Pages the system maps and zeroes in
+  // one call spare the page fault that each page would otherwise cost when
+  // the reader first writes it, which in a short run costs more than reading
+  // its numbers. Small arrays come from the heap.
+  static constexpr std::size_t kMapFrom = std::size_t{1} << 18;
+  long double* NewZeroed(std::size_t count) {
+    const std::size_t bytes = count * sizeof(long double);
+#if defined(MAP_POPULATE)
+    if (bytes >= kMapFrom) {
+      void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+      if (pages == MAP_FAILED) return nullptr;
+      mappedBytes = bytes;
+      return static_cast<long double*>(pages);  // zero bytes are 0.0L
+    }
+#endif
+    return new (std::nothrow) long double[count]();
+  }
+  void Release() {
+    if (mappedBytes != 0)
+      munmap(tec, mappedBytes);
+    else
+      delete[] tec;
+    tec = nullptr;
+    mappedBytes = 0;
   }
 
   void Fill(std::size_t count, long double val) {

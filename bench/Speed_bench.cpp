@@ -218,12 +218,19 @@ std::vector<Summary> summaries;
 
 enum Road { ReadOneDelay, DayIonex, DayKlobuchar };
 
+// The program built with the benchmark, or another build of it named by
+// SKYLAG_BENCH_BINARY (to compare before and after a change).
+std::string Program() {
+  const char* other = std::getenv("SKYLAG_BENCH_BINARY");
+  return other != nullptr && other[0] != '\0' ? other : SKYLAG_BINARY;
+}
+
 std::vector<std::string> Arguments(Road road) {
   const Inputs& in = Files();
   switch (road) {
-    case ReadOneDelay: return {SKYLAG_BINARY, "-i" + in.ionex, "-c"};
-    case DayIonex: return {SKYLAG_BINARY, "-i" + in.ionex, "-#86399", "-e30", "-a90", "-c"};
-    case DayKlobuchar: return {SKYLAG_BINARY, "-i" + in.navigation, "-#86399", "-e30", "-a90", "-c"};
+    case ReadOneDelay: return {Program(), "-i" + in.ionex, "-c"};
+    case DayIonex: return {Program(), "-i" + in.ionex, "-#86399", "-e30", "-a90", "-c"};
+    case DayKlobuchar: return {Program(), "-i" + in.navigation, "-#86399", "-e30", "-a90", "-c"};
   }
   return {};
 }
@@ -271,7 +278,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nWhole runs against wc -l on the same %.2f MB file (medians):\n",
+  std::printf("\nWhole runs of %s against wc -l on the same %.2f MB file (medians):\n", Program().c_str(),
               std::filesystem::file_size(Files().ionex) / 1e6);
   for (const Summary& s : summaries)
     std::printf("  %-48s %8.2f ms  wc -l %6.2f ms  ratio %6.2fx  (target <= %gx)  peak %ld KiB (wc %ld KiB)\n", s.name,

@@ -78,12 +78,15 @@ class matrix {
     c = newCols;
   }
 
-  // A shape of zero rows or columns still gets its (empty) array. New
-  // elements are value-initialised: numbers are 0, epochs day 0, second 0.
+  // New elements are value-initialised: numbers are 0, epochs day 0, second
+  // 0. A shape of zero rows or columns holds no array at all (every access is
+  // refused as "not set"): an empty new[] of a class type would return a
+  // pointer past its own block, which a leak checker cannot tell from a leak.
   static IT* Allocate(long rows, long cols, const char* operation) {
     long count = 0;
     if (rows < 0 || cols < 0 || __builtin_mul_overflow(rows, cols, &count))
       Refuse(operation, "Matrix dimensions not valid: ", rows, cols);
+    if (count == 0) return nullptr;
     if (static_cast<unsigned long>(count) > PTRDIFF_MAX / sizeof(IT))
       Refuse(operation, "Matrix cannot be allocated: ", rows, cols);
     IT* array = new (std::nothrow) IT[count]();

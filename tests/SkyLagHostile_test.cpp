@@ -146,3 +146,14 @@ TEST(SkyLagHostile, NavigationLineOf10000CharactersEndsTheHeaderThere) {
   EXPECT_PROCESS(SkyLag({"-ilong0010.19n", "-c", "-#3"}, d.dir.string()), unknownLabel + good.out,
                  KlobucharWarning("HEADER LINE LONGER THAN 99 CHARACTERS, HEADER READ UP TO IT!"), 0);
 }
+
+// No maps: the first delay finds the list of map epochs empty, after the
+// row's date columns, and nothing is left for a leak checker to report.
+TEST(SkyLagHostile, IonexFileWithoutMapsEndsAtTheFirstDelay) {
+  HostileDir d;
+  d.Write("none0010.19i", Replace("# OF MAPS IN FILE", Rec("     0", "# OF MAPS IN FILE")));
+  const std::string notSet = "\n************************************************************\nMATRIX::ERROR:\n\n"
+                             "\tOperator:   ()\nMatrix is not set:  [    0,    1]\n\n"
+                             "************************************************************\nExiting program...\n\n";
+  EXPECT_PROCESS(SkyLag({"-inone0010.19i", "-c"}, d.dir.string()), " 2019.0000000    58484     0.0" + notSet, "", 1);
+}

@@ -636,7 +636,30 @@ class IONEXData {
     return static_cast<int>(q) + 1;
   }
 
-  void SetDimensions() {
+  // Bytes from the stream's position to its end; -1 where it cannot seek.
+  static long long RemainingBytes(std::istream& in) {
+    const std::streampos here = in.tellg();
+    if (here < 0) return -1;
+    in.seekg(0, std::ios::end);
+    const std::streampos end = in.tellg();
+    in.seekg(here);
+    return end < 0 ? -1 : static_cast<long long>(end - here);
+  }
+
+  // Arrays this large are allocated only when the rest of the file could
+  // fill them: every value takes at least one character, and each map has
+  // its RMS map. A header's grid alone could otherwise ask for tens of
+  // gigabytes before the first map is read. Real files need a few megabytes.
+  static constexpr long long kCheckedArrayBytes = 1LL << 26;
+  void CheckGridFitsFile(long long remaining) const {
+    const long double values = 2.0L * neph * nhgt * nlat * nlon;  // cannot overflow
+    if (remaining < 0 || values * sizeof(long double) < kCheckedArrayBytes) return;
+    if (values > remaining)
+      Unusable("its TEC and RMS maps hold more values than the " + std::to_string(remaining) +
+               " characters after the header");
+  }
+
+  void SetDimensions(long long remaining = -1) {
     neph = ihead.nMaps;
     if (neph < 0) Unusable("\"# OF MAPS IN FILE\" gives " + std::to_string(neph) + " maps");
     nhgt = std::fabs(ihead.dhgt) < 0.0001 ? 1 : Count(ihead.hgt1, ihead.hgt2, ihead.dhgt, "HGT1 / HGT2 / DHGT", "heights");
@@ -644,6 +667,7 @@ class IONEXData {
     nlat = Count(ihead.lat1, ihead.lat2, ihead.dlat, "LAT1 / LAT2 / DLAT", "latitude rows");
     if (ihead.dlon == 0) Unusable("the longitude step DLON is 0");
     nlon = Count(ihead.lon1, ihead.lon2, ihead.dlon, "LON1 / LON2 / DLON", "longitude columns");
+    CheckGridFitsFile(remaining);
     EPH.Resize(neph);
     TECVAL.Resize(neph, nhgt, nlat, nlon);
     TECRMS.Resize(neph, nhgt, nlat, nlon);
@@ -729,7 +753,7 @@ class IONEXData {
   // All TEC maps, then all RMS maps; the epochs of the RMS maps are read and
   // checked but not kept.
   void ReadMaps(std::istream& input) {
-    SetDimensions();
+    SetDimensions(RemainingBytes(input));
     const long double scale = Scale();
     if (scale == 0 || !std::isfinite(scale))
       ProgramError("SkyLag", ("IONEX maps" + Of() + " cannot be scaled: EXPONENT " + std::to_string(ihead.exponent) +

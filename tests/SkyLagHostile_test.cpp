@@ -81,6 +81,14 @@ TEST(SkyLagHostile, IonexFilesEndInTheirReport) {
       {"a grid whose row count overflows", Replace("LAT1 / LAT2 / DLAT", Rec("    10.0 -10.0-1e-99", "LAT1 / LAT2 / DLAT")),
        "map grid", "is not usable: LAT1 / LAT2 / DLAT give too many latitude rows"},
       {"maps cut off mid-row", cutMidRow, "maps", "are incomplete: the file ends in TEC map 2 of 3"},
+      // 3 maps of 18001 x 36001 nodes would take 31 GB before the first map
+      // is read.
+      {"a grid far larger than the file",
+       Replace("LON1 / LON2 / DLON", Rec("  -180.0 180.0  0.01", "LON1 / LON2 / DLON"))
+           .replace(kIonex.find("    10.0 -10.0 -10.0"), 20, "    90.0 -90.0 -0.01"),
+       "map grid", "is not usable: its TEC and RMS maps hold more values than the " +
+           std::to_string(kIonex.size() - kIonex.find('\n', kIonex.find("END OF HEADER")) - 1) +
+           " characters after the header"},
   };
   HostileDir d;
   for (const auto& c : cases) {

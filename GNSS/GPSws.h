@@ -9,6 +9,8 @@
 #include <iomanip>
 #include <iostream>
 
+#include "GNSS/EpochParts.h"
+
 namespace gpswsns {
 enum { GPSWS, GPSWDS, GPSWDHMS, GPSWD, SP3 };
 inline unsigned short NDecSecond = 1;  // decimals of the second of week or day
@@ -46,7 +48,7 @@ class GPSws {
 
   unsigned short GetWeek() const { return week; }
   long double GetSecond() const { return second; }
-  unsigned short GetWeekDay() const { return Count16(std::trunc(second / SecondsPerDay)); }
+  unsigned short GetWeekDay() const { return epochparts::Count16(std::trunc(second / SecondsPerDay)); }
   long double GetDaySecond() const { return second - GetWeekDay() * static_cast<long double>(SecondsPerDay); }
 
   // None of the arithmetic checks its result; the week counts in 16 bits.
@@ -107,59 +109,17 @@ class GPSws {
     if (!TestSecond()) Error("SECOND not valid");
   }
 
-  [[noreturn]] static void Error(const char* error) {
-    std::cout << std::endl;
-    std::cout << "**** GPSws: Error -> " << error << " ****" << std::endl;
-    std::cout << "     Exiting class GPSws ... " << std::endl;
-    std::exit(1);
-  }
+  [[noreturn]] static void Error(const char* error) { epochparts::ClassError("GPSws", error); }
 
-  // A count that 16 bits cannot hold (from a second far out of range, or not
-  // a number) becomes 65535 instead of wrapping round to a plausible value.
-  static unsigned short Count16(long double x) {
-    return x >= 0 && x <= 65535 ? static_cast<unsigned short>(x) : 65535;
-  }
-
-  // The carries make every whole second of day split exactly: 3660 s gives
-  // 01:01:00 with a second of 0.
   void Sec2HMS(unsigned short& h, unsigned short& m, long double& s) const {
-    const long double hours = GetDaySecond() / 3600;
-    long double hr = std::floor(hours);
-    long double mn = std::floor((hours - hr) * 60);
-    s = ((hours - hr) * 60 - mn) * 60;
-    if (std::fabs(s - 60) < 1e-10) {
-      s = 0.0L;
-      mn += 1;
-    }
-    if (mn == 60) {
-      mn = 0;
-      hr += 1;
-    }
-    h = Count16(hr);
-    m = Count16(mn);
-  }
-
-  // A number that 16 bits cannot hold, negative ones included, reads as 65535
-  // rather than wrapping round into the valid weeks.
-  static void ReadWeek(std::istream& input, unsigned short& field) {
-    long long value = field;  // kept when nothing can be read
-    input >> value;
-    field = value >= 0 && value <= 65535 ? static_cast<unsigned short>(value) : 65535;
-  }
-
-  // The seconds of the clock layout: N decimals, or two digits when N is 0.
-  static void PrintSecond(std::ostream& output, long double s, unsigned short n) {
-    if (n == 0)
-      output << std::setw(2) << std::setprecision(0) << s;
-    else
-      output << std::setw(n + 3) << std::setprecision(n) << s;
+    epochparts::SplitDaySecond(GetDaySecond(), h, m, s);
   }
 };
 
 // Week and second of week separated by any white space. The stream's state is
 // left to the caller: the check judges what the extraction left.
 inline std::istream& operator>>(std::istream& input, GPSws& datum) {
-  GPSws::ReadWeek(input, datum.week);
+  epochparts::ReadField16(input, datum.week);
   input >> datum.second;
   datum.TestDatum();
   return input;
@@ -184,7 +144,7 @@ inline std::ostream& operator<<(std::ostream& output, const GPSws& datum) {
       datum.Sec2HMS(h, m, s);
       output << std::fixed << std::setw(5) << datum.week << std::setw(2) << datum.GetWeekDay() << "  "
              << std::setfill('0') << std::setw(2) << h << ':' << std::setw(2) << m << ':';
-      GPSws::PrintSecond(output, s, n);
+      epochparts::PrintSecond(output, s, n);
       output << std::setfill(' ');
       break;
     }

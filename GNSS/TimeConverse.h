@@ -57,20 +57,7 @@ inline long LeapYear(long year) {
 // Second of day to hour, minute and second. Nothing carries into the day: a
 // second of day less than 1e-10 s below 86400 gives 24:00:00.
 inline void Sec2HMS(long double second, unsigned short& h, unsigned short& m, long double& s) {
-  const long double hours = second / 3600;
-  long double hr = std::floor(hours);
-  long double mn = std::floor((hours - hr) * 60);
-  s = ((hours - hr) * 60 - mn) * 60;
-  if (std::fabs(s - 60) < 1e-10) {
-    s = 0.0L;
-    mn += 1;
-  }
-  if (mn == 60) {
-    mn = 0;
-    hr += 1;
-  }
-  h = timeconversedetail::Count16(timeconversedetail::WholePart(hr));
-  m = timeconversedetail::Count16(timeconversedetail::WholePart(mn));
+  epochparts::SplitDaySecond(second, h, m, s);
 }
 
 namespace timeconversedetail {

@@ -9,6 +9,8 @@
 #include <iomanip>
 #include <iostream>
 
+#include "GNSS/EpochParts.h"
+
 namespace mjdns {
 enum { MJDSEC, MJDDEC, MJDHMS, MJD, SP3 };
 inline unsigned short NDecSecond = 1;   // decimals of the second of day
@@ -147,37 +149,10 @@ class mjd {
     if (!TestSecond()) Error("SECOND not valid");
   }
 
-  [[noreturn]] static void Error(const char* error) {
-    std::cout << std::endl;
-    std::cout << "**** mjd: Error -> " << error << " ****" << std::endl;
-    std::cout << "     Exiting class mjd ... " << std::endl;
-    std::exit(1);
-  }
+  [[noreturn]] static void Error(const char* error) { epochparts::ClassError("mjd", error); }
 
-  // An hour or minute that 16 bits cannot hold (a second of day far out of
-  // range, or not a number) becomes 65535, which no check accepts, instead of
-  // wrapping round to a plausible value.
-  static unsigned short Count16(long double x) {
-    return x >= 0 && x <= 65535 ? static_cast<unsigned short>(x) : 65535;
-  }
-
-  // The carries make every whole second of day split exactly: 3660 s gives
-  // 01:01:00 with a second of 0, not 01:00:59.99999.
   void Sec2HMS(unsigned short& h, unsigned short& m, long double& s) const {
-    const long double hours = second / 3600;
-    long double hr = std::floor(hours);
-    long double mn = std::floor((hours - hr) * 60);
-    s = ((hours - hr) * 60 - mn) * 60;
-    if (std::fabs(s - 60) < 1e-10) {
-      s = 0.0L;
-      mn += 1;
-    }
-    if (mn == 60) {
-      mn = 0;
-      hr += 1;
-    }
-    h = Count16(hr);
-    m = Count16(mn);
+    epochparts::SplitDaySecond(second, h, m, s);
   }
 
   static void ReadDay(std::istream& input, std::uint32_t& field) {
@@ -186,13 +161,6 @@ class mjd {
     field = value >= 0 && value <= static_cast<long long>(UINT32_MAX) ? static_cast<std::uint32_t>(value) : UINT32_MAX;
   }
 
-  // The seconds of the clock layout: N decimals, or two digits when N is 0.
-  static void PrintSecond(std::ostream& output, long double s, unsigned short n) {
-    if (n == 0)
-      output << std::setw(2) << std::setprecision(0) << s;
-    else
-      output << std::setw(n + 3) << std::setprecision(n) << s;
-  }
 };
 
 // Seconds from d2 to d1; the day difference is taken as a non-negative count
@@ -231,7 +199,7 @@ inline std::ostream& operator<<(std::ostream& output, const mjd& datum) {
       datum.Sec2HMS(h, m, s);
       output << std::fixed << std::setw(6) << datum.mjday << "  " << std::setfill('0') << std::setw(2) << h << ':'
              << std::setw(2) << m << ':';
-      mjd::PrintSecond(output, s, n);
+      epochparts::PrintSecond(output, s, n);
       output << std::setfill(' ');
       break;
     }

@@ -8,6 +8,8 @@
 #include <iomanip>
 #include <iostream>
 
+#include "GNSS/EpochParts.h"
+
 namespace ymdhmsns {
 enum { YMDHMS, YDHMS, YDSEC, YMD, YDEC, YD };                  // layouts
 enum { RINEXHEADER, RINEXDATA, NORINEX, SP3, SINEX };          // types
@@ -164,69 +166,10 @@ class ymdhms {
     if (!TestSecond()) Error("SECOND not valid");
   }
 
-  [[noreturn]] static void Error(const char* error) {
-    std::cout << std::endl;
-    std::cout << "**** ymdhms: Error -> " << error << " ****" << std::endl;
-    std::cout << "     Exiting class ymdhms ... " << std::endl;
-    std::exit(1);
-  }
+  [[noreturn]] static void Error(const char* error) { epochparts::ClassError("ymdhms", error); }
 
-  // An hour or minute that 16 bits cannot hold (a second of day far out of
-  // range, negative, or not a number) becomes 65535, which no check accepts,
-  // instead of wrapping round to a plausible value.
-  static unsigned short Count16(long double x) {
-    return x >= 0 && x <= 65535 ? static_cast<unsigned short>(x) : 65535;
-  }
-
-  // A table of a day at one-second steps splits 86400 seconds of day; the
-  // x87 unit's floorl and its conversion to an integer each switch the
-  // rounding mode, which costs more than the rest of the split. Adding and
-  // taking away 2^63 rounds a positive x below 2^62 to a whole number (the
-  // sum's last bit is the units), so one comparison gives the same floor.
-  static long double Floor(long double x) {
-    constexpr long double two62 = 4611686018427387904.0L, two63 = 9223372036854775808.0L;
-    if (!(x > 0 && x < two62)) return std::floor(x);
-    const long double nearest = (x + two63) - two63;
-    return nearest > x ? nearest - 1 : nearest;
-  }
-  // Count16 of a whole number, which a double holds exactly.
-  static unsigned short WholeCount16(long double x) {
-    return x >= 0 && x <= 65535 ? static_cast<unsigned short>(static_cast<double>(x)) : 65535;
-  }
-
-  // Nothing carries into the day: 86400 s gives 24:00:00. The carry of a
-  // second a hair below 60 makes every whole second of day split exactly.
   static void Sec2HMS(long double second, unsigned short& h, unsigned short& m, long double& s) {
-    const long double hours = second / 3600;
-    long double hr = Floor(hours);
-    long double mn = Floor((hours - hr) * 60);
-    s = ((hours - hr) * 60 - mn) * 60;
-    if (std::fabs(s - 60) < 1e-10) {
-      s = 0.0L;
-      mn += 1;
-    }
-    if (mn == 60) {
-      mn = 0;
-      hr += 1;
-    }
-    h = WholeCount16(hr);
-    m = WholeCount16(mn);
-  }
-
-  // A number that 16 bits cannot hold, negative ones included, reads as 65535
-  // rather than wrapping round ("-65535" would otherwise read as 1).
-  static void ReadField(std::istream& input, unsigned short& field) {
-    long long value = field;  // kept when nothing can be read
-    input >> value;
-    field = value >= 0 && value <= 65535 ? static_cast<unsigned short>(value) : 65535;
-  }
-
-  // The seconds of the clock layouts: N decimals, or two digits when N is 0.
-  static void PrintSecond(std::ostream& output, long double s, unsigned short n) {
-    if (n == 0)
-      output << std::setw(2) << std::setprecision(0) << s;
-    else
-      output << std::setw(n + 3) << std::setprecision(n) << s;
+    epochparts::SplitDaySecond(second, h, m, s);
   }
 
   // Years from 2100 on have no two-digit form and come out as 100 to 199.
@@ -257,14 +200,14 @@ class ymdhms {
         PrintYear(output);
         output << std::setw(2) << month << '-' << std::setw(2) << day << ' ' << std::setw(2) << hour << ':'
                << std::setw(2) << minute << ':';
-        PrintSecond(output, second, n);
+        epochparts::PrintSecond(output, second, n);
         output << std::setfill(' ');
         break;
       case ymdhmsns::YDHMS:
         PrintYear(output);
         output << std::setw(3) << GetDayOfYear() << ' ' << std::setw(2) << hour << ':' << std::setw(2) << minute
                << ':';
-        PrintSecond(output, second, n);
+        epochparts::PrintSecond(output, second, n);
         output << std::setfill(' ');
         break;
       case ymdhmsns::YDSEC:
@@ -294,11 +237,11 @@ class ymdhms {
 // 1999). The stream's state is left to the caller: the check judges the
 // fields as the extraction left them.
 inline std::istream& operator>>(std::istream& input, ymdhms& datum) {
-  ymdhms::ReadField(input, datum.year);
-  ymdhms::ReadField(input, datum.month);
-  ymdhms::ReadField(input, datum.day);
-  ymdhms::ReadField(input, datum.hour);
-  ymdhms::ReadField(input, datum.minute);
+  epochparts::ReadField16(input, datum.year);
+  epochparts::ReadField16(input, datum.month);
+  epochparts::ReadField16(input, datum.day);
+  epochparts::ReadField16(input, datum.hour);
+  epochparts::ReadField16(input, datum.minute);
   input >> datum.second;
   if (datum.year <= 99) datum.year += datum.year < 80 ? 2000 : 1900;
   datum.TestDatum();

@@ -84,8 +84,11 @@ void ReplayFiles(const std::string& corpus, const std::string& name,
 
 }  // namespace
 
-TEST(SkyLagFuzzReplay, IonexCorpus) {
-  ReplayFiles("ionex", "fuzz0010.20i", {{"-#5", "-e30", "-c"}, {"-#5", "-e20", "-p3", "-ut", "-c"}});
+// The two option sets the IONEX corpus was fuzzed with.
+TEST(SkyLagFuzzReplay, IonexCorpus) { ReplayFiles("ionex", "fuzz0010.20i", {{"-#5", "-e30", "-c"}}); }
+
+TEST(SkyLagFuzzReplay, IonexCorpusRotatedMaps) {
+  ReplayFiles("ionex", "fuzz0010.20i", {{"-#5", "-e20", "-p3", "-ut", "-c"}});
 }
 
 TEST(SkyLagFuzzReplay, RinexCorpus) { ReplayFiles("rinex", "fuzz0010.20n", {{"-#5", "-e30", "-c"}}); }

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <string>
@@ -94,10 +95,32 @@ class TEC {
   // the reader first writes it, which in a short run costs more than reading
   // its numbers. Small arrays come from the heap.
   static constexpr std::size_t kMapFrom = std::size_t{1} << 18;
+
+  // Released mappings are kept for the next arrays (the TEC and the RMS maps
+  // of another file read in the same process): zeroing pages already mapped
+  // costs a fraction of mapping fresh ones.
+  struct Spare {
+    void* pages = nullptr;
+    std::size_t bytes = 0;
+  };
+  static constexpr int kSpares = 2;
+  static Spare* Spares() {
+    static Spare spares[kSpares];
+    return spares;
+  }
+
   long double* NewZeroed(std::size_t count) {
     const std::size_t bytes = count * sizeof(long double);
 #if defined(MAP_POPULATE)
     if (bytes >= kMapFrom) {
+      for (Spare* spare = Spares(); spare != Spares() + kSpares; ++spare) {
+        if (spare->pages == nullptr || spare->bytes < bytes) continue;
+        void* pages = spare->pages;
+        mappedBytes = spare->bytes;
+        *spare = Spare();
+        std::memset(pages, 0, bytes);  // zero bytes are 0.0L
+        return static_cast<long double*>(pages);
+      }
       void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
       if (pages == MAP_FAILED) return nullptr;
       mappedBytes = bytes;
@@ -107,10 +130,16 @@ class TEC {
     return new (std::nothrow) long double[count]();
   }
   void Release() {
-    if (mappedBytes != 0)
-      munmap(tec, mappedBytes);
-    else
+    if (mappedBytes != 0) {
+      Spare* spare = Spares();
+      while (spare != Spares() + kSpares && spare->pages != nullptr) ++spare;
+      if (spare != Spares() + kSpares)
+        *spare = {tec, mappedBytes};
+      else
+        munmap(tec, mappedBytes);
+    } else {
       delete[] tec;
+    }
     tec = nullptr;
     mappedBytes = 0;
   }

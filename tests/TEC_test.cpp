@@ -133,6 +133,26 @@ TEST(TECResize, AlwaysDropsTheValues) {
   EXPECT_PROCESS(unset, AccessReport("TEC object is not set:  [    0,    0,    0,    0]"), "", 1);
 }
 
+// Arrays of a megabyte and more come from mapped pages, which a released
+// array hands on to the next one: they must come back zeroed.
+TEST(TECResize, LargeArraysComeBackZeroed) {
+  for (int round = 0; round < 3; ++round) {
+    TEC tec, rms;
+    tec.Resize(13, 1, 71, 73);
+    rms.Resize(13, 1, 71, 73);
+    for (int e = 0; e < 13; ++e)
+      for (int i = 0; i < 71; ++i)
+        for (int j = 0; j < 73; ++j) {
+          ASSERT_EQ(tec(e, 0, i, j), 0.0L) << "round " << round;
+          ASSERT_EQ(rms(e, 0, i, j), 0.0L) << "round " << round;
+          tec(e, 0, i, j) = rms(e, 0, i, j) = 9999;
+        }
+    tec.Resize(12, 1, 71, 73);  // smaller: the pages of the larger shape serve it
+    ASSERT_EQ(tec(11, 0, 70, 72), 0.0L);
+    tec(11, 0, 70, 72) = 1;
+  }
+}
+
 TEST(TECConstruct, NeitherCopiedNorAssigned) {
   static_assert(!std::is_copy_constructible_v<TEC>);
   static_assert(!std::is_copy_assignable_v<TEC>);

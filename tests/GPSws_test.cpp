@@ -8,21 +8,16 @@
 #include <string>
 
 #include "ProcessRun.h"
+#include "Reports.h"
 
 using skylagtest::RunInChild;
 
 namespace {
 
-std::string Report(const std::string& message) {
-  return "\n**** GPSws: Error -> " + message + " ****\n     Exiting class GPSws ... \n";
-}
+std::string Report(const std::string& message) { return skylagtest::ClassReport("GPSws", message); }
 
 void ExpectOutcome(const std::function<void()>& statement, const std::string& message) {
-  auto r = RunInChild(statement);
-  if (message.empty())
-    EXPECT_PROCESS(r, "", "", 0);
-  else
-    EXPECT_PROCESS(r, Report(message), "", 1);
+  skylagtest::ExpectClassOutcome("GPSws", statement, message);
 }
 
 struct PrintSettings {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ProcessRun.h"
+#include "Reports.h"
 
 namespace skylagrun {
 
@@ -44,7 +45,7 @@ inline std::string Warning(const std::string& message) {
 
 // The report of an epoch class (ymdhms, mjd, GPSws) on standard output.
 inline std::string ClassError(const std::string& cls, const std::string& message) {
-  return "\n**** " + cls + ": Error -> " + message + " ****\n     Exiting class " + cls + " ... \n";
+  return skylagtest::ClassReport(cls, message);
 }
 
 inline std::string Echo(const std::string& text) { return "SkyLagc::GetFiles():         " + text + "!\n"; }

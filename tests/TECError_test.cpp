@@ -6,15 +6,13 @@
 #include <string>
 
 #include "ProcessRun.h"
+#include "Reports.h"
 
 using skylagtest::RunInChild;
 
 namespace {
 
-std::string Report(const std::string& body) {
-  const std::string rule(60, '*');
-  return "\n" + rule + "\nTEC::ERROR:\n\n\t" + body + "\n\n" + rule + "\nExiting program...\n\n";
-}
+std::string Report(const std::string& body) { return skylagtest::FramedReport("TEC", body); }
 
 }  // namespace
 

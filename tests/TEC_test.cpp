@@ -8,6 +8,7 @@
 
 #include "AddressSpaceLimit.h"
 #include "ProcessRun.h"
+#include "Reports.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The refused-allocation test needs a failed allocation to come back as null
@@ -20,29 +21,12 @@ using skylagtest::RunInChild;
 
 namespace {
 
-std::string Report(const std::string& body) {
-  const std::string rule(60, '*');
-  return "\n" + rule + "\nTEC::ERROR:\n\n\t" + body + "\n\n" + rule + "\nExiting program...\n\n";
-}
+std::string Report(const std::string& body) { return skylagtest::FramedReport("TEC", body); }
 
 std::string AccessReport(const std::string& line) { return Report("Operator:   ()\n" + line); }
 
-struct RefusalCase {
-  const char* name;
-  std::function<void()> statement;
-  std::string report;
-};
-
-void ExpectRefusals(const RefusalCase* begin, const RefusalCase* end) {
-  for (const RefusalCase* c = begin; c != end; ++c) {
-    SCOPED_TRACE(c->name);
-    auto r = RunInChild([c] {
-      c->statement();
-      std::cout << "access returned";
-    });
-    EXPECT_PROCESS(r, c->report, "", 1);
-  }
-}
+using skylagtest::ExpectRefusals;
+using skylagtest::RefusalCase;
 
 // Dimensions of the worked layout example.
 constexpr int kEph = 2, kHgt = 2, kLat = 3, kLon = 4;

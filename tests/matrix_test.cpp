@@ -10,6 +10,7 @@
 
 #include "AddressSpaceLimit.h"
 #include "ProcessRun.h"
+#include "Reports.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The refused-allocation tests need a failed allocation to come back as null
@@ -22,31 +23,12 @@ using skylagtest::RunInChild;
 
 namespace {
 
-const std::string kRule(60, '*');
-
-// The framed report around the two message lines `body`.
-std::string Report(const std::string& body) {
-  return "\n" + kRule + "\nMATRIX::ERROR:\n\n\t" + body + "\n\n" + kRule + "\nExiting program...\n\n";
-}
+std::string Report(const std::string& body) { return skylagtest::FramedReport("MATRIX", body); }
 
 std::string AccessReport(const std::string& line) { return Report("Operator:   ()\n" + line); }
 
-struct RefusalCase {
-  const char* name;
-  std::function<void()> statement;
-  std::string report;
-};
-
-void ExpectRefusals(const RefusalCase* begin, const RefusalCase* end) {
-  for (const RefusalCase* c = begin; c != end; ++c) {
-    SCOPED_TRACE(c->name);
-    auto r = RunInChild([c] {
-      c->statement();
-      std::cout << "access returned";
-    });
-    EXPECT_PROCESS(r, c->report, "", 1);
-  }
-}
+using skylagtest::ExpectRefusals;
+using skylagtest::RefusalCase;
 
 }  // namespace
 

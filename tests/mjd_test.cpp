@@ -8,21 +8,16 @@
 #include <string>
 
 #include "ProcessRun.h"
+#include "Reports.h"
 
 using skylagtest::RunInChild;
 
 namespace {
 
-std::string Report(const std::string& message) {
-  return "\n**** mjd: Error -> " + message + " ****\n     Exiting class mjd ... \n";
-}
+std::string Report(const std::string& message) { return skylagtest::ClassReport("mjd", message); }
 
 void ExpectOutcome(const std::function<void()>& statement, const std::string& message) {
-  auto r = RunInChild(statement);
-  if (message.empty())
-    EXPECT_PROCESS(r, "", "", 0);
-  else
-    EXPECT_PROCESS(r, Report(message), "", 1);
+  skylagtest::ExpectClassOutcome("mjd", statement, message);
 }
 
 struct PrintSettings {

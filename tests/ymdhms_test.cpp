@@ -12,23 +12,16 @@
 #include <vector>
 
 #include "ProcessRun.h"
+#include "Reports.h"
 
 using skylagtest::RunInChild;
 
 namespace {
 
-std::string Report(const std::string& message) {
-  return "\n**** ymdhms: Error -> " + message + " ****\n     Exiting class ymdhms ... \n";
-}
+std::string Report(const std::string& message) { return skylagtest::ClassReport("ymdhms", message); }
 
-// Runs a statement in a child; an empty message means it must end normally
-// and write nothing.
 void ExpectOutcome(const std::function<void()>& statement, const std::string& message) {
-  auto r = RunInChild(statement);
-  if (message.empty())
-    EXPECT_PROCESS(r, "", "", 0);
-  else
-    EXPECT_PROCESS(r, Report(message), "", 1);
+  skylagtest::ExpectClassOutcome("ymdhms", statement, message);
 }
 
 // The print settings are process-wide; each test puts back what it changed.

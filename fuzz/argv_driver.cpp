@@ -4,7 +4,10 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "fuzz/ArgumentVector.h"
 
 #define main SkyLagMain
 #include "src/SkyLag.cpp"
@@ -13,16 +16,7 @@
 int main(int argc, const char** argv) {
   std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   std::vector<std::string> args{argc > 0 ? argv[0] : "skylag"};
-  std::string current;
-  for (char c : input) {
-    if (c == '\0' || c == '\n') {
-      args.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) args.push_back(current);
+  for (auto& a : fuzzargs::SplitArguments(input)) args.push_back(std::move(a));
   std::vector<const char*> cargv;
   for (const auto& a : args) cargv.push_back(a.c_str());
   cargv.push_back(nullptr);

@@ -90,10 +90,17 @@ inline ProcessResult RunInChild(const std::function<void()>& statement) {
   return detail::Collect(pid, files);
 }
 
-// Runs an executable with the given arguments (argv[0] is `program`), standard
-// input from /dev/null.
+// How RunProgram starts the child: its folder, its argv[0] (the program's
+// path when empty), and what the child does just before the program starts.
+struct ProgramStart {
+  std::string workDir;
+  std::string argv0;
+  std::function<void()> inChild;
+};
+
+// Runs an executable with the given arguments, standard input from /dev/null.
 inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& workDir = "") {
+                                const ProgramStart& start = {}) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
@@ -103,9 +110,11 @@ inline ProcessResult RunProgram(const std::string& program, const std::vector<st
     detail::RedirectStandardStreams(files);
     int nullFd = open("/dev/null", O_RDONLY);
     dup2(nullFd, STDIN_FILENO);
-    if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
+    if (!start.workDir.empty() && chdir(start.workDir.c_str()) != 0) _exit(126);
+    if (start.inChild) start.inChild();
+    const std::string& argv0 = start.argv0.empty() ? program : start.argv0;
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
+    argv.push_back(const_cast<char*>(argv0.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());

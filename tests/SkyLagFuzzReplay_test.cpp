@@ -2,7 +2,6 @@
 // whatever the input, the run ends with status 0 or 1, by no signal, within a
 // few seconds and without a sanitizer report.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "ProcessRun.h"
+#include "fuzz/ArgumentVector.h"
 
 namespace fs = std::filesystem;
 
@@ -28,24 +28,10 @@ void SanitizerStatus() {
 }
 
 skylagtest::ProcessResult RunReplay(const std::vector<std::string>& args, const std::string& workDir) {
-  std::cout.flush();
-  std::cerr.flush();
-  skylagtest::detail::CaptureFiles files;
-  pid_t pid = fork();
-  if (pid == 0) {
-    skylagtest::detail::RedirectStandardStreams(files);
-    if (chdir(workDir.c_str()) != 0) _exit(126);
-    int nullFd = open("/dev/null", O_RDONLY);
-    dup2(nullFd, STDIN_FILENO);
-    SanitizerStatus();
-    alarm(20);  // a hang ends as SIGALRM
-    std::vector<char*> argv{const_cast<char*>("skylag")};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(SKYLAG_BINARY, argv.data());
-    _exit(127);
-  }
-  return skylagtest::detail::Collect(pid, files);
+  return skylagtest::RunProgram(SKYLAG_BINARY, args, {workDir, "skylag", [] {
+                                  SanitizerStatus();
+                                  alarm(20);  // a hang ends as SIGALRM
+                                }});
 }
 
 std::vector<fs::path> Inputs(const std::string& corpus) {
@@ -93,24 +79,12 @@ TEST(SkyLagFuzzReplay, IonexCorpusRotatedMaps) {
 
 TEST(SkyLagFuzzReplay, RinexCorpus) { ReplayFiles("rinex", "fuzz0010.20n", {{"-#5", "-e30", "-c"}}); }
 
-// Arguments are separated by NUL or newline bytes, as fuzz/argv_driver.cpp
-// reads them; the run stands in the project root, where the seeds' names point.
+// The arguments as fuzz/argv_driver.cpp reads them; the run stands in the project root, where the seeds' names point.
 TEST(SkyLagFuzzReplay, ArgumentVectorCorpus) {
   const auto inputs = Inputs("argv");
   ASSERT_FALSE(inputs.empty());
   for (const auto& input : inputs) {
-    const std::string bytes = skylagtest::ReadWholeFile(input.string());
-    std::vector<std::string> args;
-    std::string current;
-    for (char c : bytes) {
-      if (c == '\0' || c == '\n') {
-        args.push_back(current);
-        current.clear();
-      } else {
-        current += c;
-      }
-    }
-    if (!current.empty()) args.push_back(current);
+    const auto args = fuzzargs::SplitArguments(skylagtest::ReadWholeFile(input.string()));
     ExpectSound(RunReplay(args, kRoot.string()), input);
   }
 }

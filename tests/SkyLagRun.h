@@ -2,8 +2,6 @@
 // end-to-end tests expect: settings header, separators and framed reports.
 #pragma once
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -18,21 +16,7 @@ namespace skylagrun {
 inline skylagtest::ProcessResult SkyLag(const std::vector<std::string>& args,
                                      const std::string& workDir = SKYLAG_TEST_DATA,
                                      const std::string& argv0 = "skylag") {
-  std::cout.flush();
-  std::cerr.flush();
-  skylagtest::detail::CaptureFiles files;
-  pid_t pid = fork();
-  if (pid == 0) {
-    skylagtest::detail::RedirectStandardStreams(files);
-    if (chdir(workDir.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(argv0.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(SKYLAG_BINARY, argv.data());
-    _exit(127);
-  }
-  return skylagtest::detail::Collect(pid, files);
+  return skylagtest::RunProgram(SKYLAG_BINARY, args, {workDir, argv0, {}});
 }
 
 inline std::string Error(const std::string& message) {

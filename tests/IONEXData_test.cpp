@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "HeaderLine.h"
 #include "ProcessRun.h"
+#include "Reports.h"
 
 // The tests read the records' fields directly.
 #define private public
@@ -24,14 +26,9 @@ using skylagtest::RunInChild;
 
 namespace {
 
-std::string Rec(std::string text, const char* label) {
-  text.resize(60, ' ');
-  return text + label + "\n";
-}
+using skylagtest::Rec;
 
-std::string Error(const std::string& message) {
-  return "\n**** SkyLag: Error -> " + message + " ****\n     Exiting SkyLag ... \n\n";
-}
+std::string Error(const std::string& message) { return skylagtest::ProgramErrorReport("SkyLag", message); }
 
 std::string Format(const char* format, double a, double b, double c) {
   char text[64];

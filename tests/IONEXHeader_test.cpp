@@ -5,7 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "HeaderLine.h"
 #include "ProcessRun.h"
+#include "Reports.h"
 
 // The tests read the record's fields directly.
 #define private public
@@ -16,19 +18,11 @@ using skylagtest::RunInChild;
 
 namespace {
 
-// A header line: the record's text in columns 0 to 59, its label from 60.
-std::string Rec(std::string text, const char* label) {
-  text.resize(60, ' ');
-  return text + label + "\n";
-}
+using skylagtest::Rec;
 
-std::string Error(const std::string& message) {
-  return "\n**** SkyLag: Error -> " + message + " ****\n     Exiting SkyLag ... \n\n";
-}
+std::string Error(const std::string& message) { return skylagtest::ProgramErrorReport("SkyLag", message); }
 
-std::string Warning(const std::string& message) {
-  return "\n#### IONEXHeader: Warning -> " + message + " ####\n     Continuing IONEXHeader ... \n\n";
-}
+std::string Warning(const std::string& message) { return skylagtest::ProgramWarningReport("IONEXHeader", message); }
 
 const std::string kVersion = Rec("     1.0            IONOSPHERE MAPS     GPS", "IONEX VERSION / TYPE");
 const std::string kBiasStart = Rec("DIFFERENTIAL CODE BIASES", "START OF AUX DATA");

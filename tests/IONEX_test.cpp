@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ProcessRun.h"
+#include "Reports.h"
 
 // The tests read the records' fields directly.
 #define private public
@@ -16,9 +17,7 @@ namespace {
 
 std::string Data(const char* name) { return std::string(SKYLAG_TEST_DATA) + "/" + name; }
 
-std::string Error(const std::string& message) {
-  return "\n**** SkyLag: Error -> " + message + " ****\n     Exiting SkyLag ... \n\n";
-}
+std::string Error(const std::string& message) { return skylagtest::ProgramErrorReport("SkyLag", message); }
 
 struct Ionex {
   IONEXHeader header;

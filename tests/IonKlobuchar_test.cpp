@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ProcessRun.h"
+#include "Reports.h"
 
 using skylagtest::RunInChild;
 
@@ -34,7 +35,7 @@ std::string UnknownLabelWarning(const std::string& text) {
 }
 
 std::string KlobucharWarning(const std::string& message) {
-  return "\n#### Klobuchar iono: Warning -> " + message + " ####\n     Continuing Klobuchar iono ... \n\n";
+  return skylagtest::ProgramWarningReport("Klobuchar iono", message);
 }
 const std::string NoEndOfHeaderWarning =
     KlobucharWarning("END OF HEADER NOT FOUND, HEADER READ TO THE END OF THE FILE!");
@@ -42,7 +43,7 @@ const std::string LineTooLongWarning =
     KlobucharWarning("HEADER LINE LONGER THAN 99 CHARACTERS, HEADER READ UP TO IT!");
 
 std::string KlobucharError(const std::string& message) {
-  return "\n**** Klobuchar iono: Error -> " + message + " ****\n     Exiting Klobuchar iono ... \n\n";
+  return skylagtest::ProgramErrorReport("Klobuchar iono", message);
 }
 
 IonKlobuchar ReadText(const std::string& text) {

@@ -6,18 +6,15 @@
 #include <vector>
 
 #include "ProcessRun.h"
+#include "Reports.h"
 
 using skylagtest::RunInChild;
 
 namespace {
 
-std::string ProgramErrorReport(const std::string& message) {
-  return "\n**** SkyLag: Error -> " + message + " ****\n     Exiting SkyLag ... \n\n";
-}
+std::string ProgramErrorReport(const std::string& message) { return skylagtest::ProgramErrorReport("SkyLag", message); }
 
-std::string ymdhmsReport(const std::string& message) {
-  return "\n**** ymdhms: Error -> " + message + " ****\n     Exiting class ymdhms ... \n";
-}
+std::string ymdhmsReport(const std::string& message) { return skylagtest::ClassReport("ymdhms", message); }
 
 const std::string rule(60, '*');
 std::string MatrixReport(const std::string& detail) {
@@ -124,7 +121,7 @@ TEST(ParseIntegerAndHMS, WholeNumbersBeyondIntAreRefused) {
         ParseInteger(c.arg, 2);
     });
     const std::string what = c.time ? "TIME OF DAY" : "WHOLE NUMBER";
-    EXPECT_PROCESS(r, "", "\n**** SkyLag: Error -> " + what + " OUT OF RANGE [" + c.arg + "]! ****\n     Exiting SkyLag ... \n\n", 1);
+    EXPECT_PROCESS(r, "", ProgramErrorReport(what + " OUT OF RANGE [" + c.arg + "]!"), 1);
   }
 }
 

@@ -13,6 +13,15 @@
 
 namespace skylagtest {
 
+// The framed reports of ProgramError and ProgramWarning under `name`.
+inline std::string ProgramErrorReport(const std::string& name, const std::string& message) {
+  return "\n**** " + name + ": Error -> " + message + " ****\n     Exiting " + name + " ... \n\n";
+}
+
+inline std::string ProgramWarningReport(const std::string& name, const std::string& message) {
+  return "\n#### " + name + ": Warning -> " + message + " ####\n     Continuing " + name + " ... \n\n";
+}
+
 // The class report of ymdhms, mjd or GPSws on standard output.
 inline std::string ClassReport(const std::string& cls, const std::string& message) {
   return "\n**** " + cls + ": Error -> " + message + " ****\n     Exiting class " + cls + " ... \n";

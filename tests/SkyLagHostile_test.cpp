@@ -9,7 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "HeaderLine.h"
 #include "ProcessRun.h"
+#include "Reports.h"
 #include "SkyLagRun.h"
 
 using namespace skylagrun;
@@ -35,9 +37,7 @@ std::string Replace(const std::string& label, const std::string& lines) {
   return kIonex.substr(0, begin) + lines + kIonex.substr(end);
 }
 
-std::string Rec(const std::string& text, const std::string& label) {
-  return text + std::string(60 - text.size(), ' ') + label + "\n";
-}
+using skylagtest::Rec;
 
 std::string Repeat(const std::string& line, int n) {
   std::string all;
@@ -105,7 +105,7 @@ const std::string kNoCoefficients =
     Error("NAVIGATION FILE HEADER HOLDS NO KLOBUCHAR COEFFICIENTS [ION ALPHA / ION BETA]!");
 
 std::string KlobucharWarning(const std::string& message) {
-  return "\n#### Klobuchar iono: Warning -> " + message + " ####\n     Continuing Klobuchar iono ... \n\n";
+  return skylagtest::ProgramWarningReport("Klobuchar iono", message);
 }
 
 std::string WithoutLinesHolding(std::string text, const std::string& label) {

@@ -19,12 +19,10 @@ inline skylagtest::ProcessResult SkyLag(const std::vector<std::string>& args,
   return skylagtest::RunProgram(SKYLAG_BINARY, args, {workDir, argv0, {}});
 }
 
-inline std::string Error(const std::string& message) {
-  return "\n**** SkyLag: Error -> " + message + " ****\n     Exiting SkyLag ... \n\n";
-}
+inline std::string Error(const std::string& message) { return skylagtest::ProgramErrorReport("SkyLag", message); }
 
 inline std::string Warning(const std::string& message) {
-  return "\n#### SkyLag: Warning -> " + message + " ####\n     Continuing SkyLag ... \n\n";
+  return skylagtest::ProgramWarningReport("SkyLag", message);
 }
 
 // The report of an epoch class (ymdhms, mjd, GPSws) on standard output.

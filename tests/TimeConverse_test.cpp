@@ -6,14 +6,13 @@
 #include <string>
 
 #include "ProcessRun.h"
+#include "Reports.h"
 
 using skylagtest::RunInChild;
 
 namespace {
 
-std::string Report(const std::string& cls, const std::string& message) {
-  return "\n**** " + cls + ": Error -> " + message + " ****\n     Exiting class " + cls + " ... \n";
-}
+std::string Report(const std::string& cls, const std::string& message) { return skylagtest::ClassReport(cls, message); }
 
 void ExpectReport(const std::function<void()>& statement, const std::string& cls, const std::string& message) {
   auto r = RunInChild(statement);

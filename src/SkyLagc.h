@@ -53,6 +53,7 @@ class SkyLagc {
 
   void ApplyOption(const char* arg);
   void SetInputFile(const char* arg);
+  void SetEpoch(const char* arg, ymdhms& epoch, bool& given, const char* label);
   void SetModel(const char* arg);
   void SetUnit(const char* arg);
   void SetMethod(const char* arg);
@@ -172,25 +173,9 @@ inline void SkyLagc::ApplyOption(const char* arg) {
     case 'l': ila = true; la = ParseFloat(arg, 2); Echo("geodetic longitude [deg]: ", la); break;
     case 'e': ielev = true; elev = ParseFloat(arg, 2); Echo("satellite elevation angle [deg]: ", elev); break;
     case 'a': iazimuth = true; azimuth = ParseFloat(arg, 2); Echo("satellite azimuth [deg]: ", azimuth); break;
-    // Nothing reads gpst; assigning it refuses an epoch before GPS week 0.
-    case 'd':
-      idate = true;
-      ParseDate(arg, date, 2);
-      gpst = ymdhms2GPSws(date);
-      Echo("date of input file: ", date);
-      break;
-    case 's':
-      idateS = true;
-      ParseDate(arg, dateS, 2);
-      gpst = ymdhms2GPSws(dateS);
-      Echo("Start date of delay computation: ", dateS);
-      break;
-    case 'z':
-      idateE = true;
-      ParseDate(arg, dateE, 2);
-      gpst = ymdhms2GPSws(dateE);
-      Echo("End date of delay computation: ", dateE);
-      break;
+    case 'd': SetEpoch(arg, date, idate, "date of input file: "); break;
+    case 's': SetEpoch(arg, dateS, idateS, "Start date of delay computation: "); break;
+    case 'z': SetEpoch(arg, dateE, idateE, "End date of delay computation: "); break;
     case 't': {
       iTimeT = true;
       SecOfDayT = ParseHMS(arg, 2);
@@ -210,6 +195,14 @@ inline void SkyLagc::ApplyOption(const char* arg) {
       ProgramWarning("SkyLag", warn.c_str());
     }
   }
+}
+
+// Nothing reads gpst; assigning it refuses an epoch before GPS week 0.
+inline void SkyLagc::SetEpoch(const char* arg, ymdhms& epoch, bool& given, const char* label) {
+  given = true;
+  ParseDate(arg, epoch, 2);
+  gpst = ymdhms2GPSws(epoch);
+  Echo(label, epoch);
 }
 
 // A longer name is refused rather than cut: a cut name would open another file.

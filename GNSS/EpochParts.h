@@ -1,6 +1,6 @@
 // What the three epoch classes ymdhms, mjd and GPSws share: their class error
 // report, the split of a second of day into hour, minute and second, and the
-// 16-bit fields and seconds of their text layouts.
+// 16-bit fields, seconds and alignment of their text layouts.
 #pragma once
 
 #include <cmath>
@@ -73,5 +73,24 @@ inline void PrintSecond(std::ostream& output, long double s, unsigned short n) {
   else
     output << std::setw(n + 3) << std::setprecision(n) << s;
 }
+
+// Every number of a layout stands right-aligned in its field, also on a
+// stream the caller left in std::left or std::internal (which would move a
+// sign away from its digits); the caller's adjustment is back once the
+// layout is written, while notation, precision and fill stay as it leaves
+// them.
+class RightAligned {
+ public:
+  explicit RightAligned(std::ostream& output) : stream(output), adjust(output.flags() & std::ios::adjustfield) {
+    stream.setf(std::ios::right, std::ios::adjustfield);
+  }
+  ~RightAligned() { stream.setf(adjust, std::ios::adjustfield); }
+  RightAligned(const RightAligned&) = delete;
+  RightAligned& operator=(const RightAligned&) = delete;
+
+ private:
+  std::ostream& stream;
+  std::ios::fmtflags adjust;
+};
 
 }  // namespace epochparts

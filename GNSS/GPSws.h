@@ -128,6 +128,7 @@ inline std::istream& operator>>(std::istream& input, GPSws& datum) {
 // Writes the epoch in the layout of gpswsns::PrintFormat and leaves the
 // stream in that layout's notation, precision and fill.
 inline std::ostream& operator<<(std::ostream& output, const GPSws& datum) {
+  const epochparts::RightAligned right(output);
   const unsigned short n = gpswsns::NDecSecond;
   switch (gpswsns::PrintFormat) {
     case gpswsns::GPSWS:

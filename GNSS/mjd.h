@@ -184,6 +184,7 @@ inline std::istream& operator>>(std::istream& input, mjd& datum) {
 // Writes the epoch in the layout of mjdns::PrintFormat and leaves the stream
 // in that layout's notation, precision and fill: later numbers rely on it.
 inline std::ostream& operator<<(std::ostream& output, const mjd& datum) {
+  const epochparts::RightAligned right(output);
   const unsigned short n = mjdns::NDecSecond;
   switch (mjdns::PrintFormat) {
     case mjdns::MJDSEC:

@@ -253,6 +253,7 @@ inline std::istream& operator>>(std::istream& input, ymdhms& datum) {
 // leaves the stream in that layout's notation, precision and fill: numbers
 // written after a date rely on it.
 inline std::ostream& operator<<(std::ostream& output, const ymdhms& datum) {
+  const epochparts::RightAligned right(output);
   switch (ymdhmsns::PrintType) {
     case ymdhmsns::RINEXHEADER:
       datum.PrintRinexHeader(output);

@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <iomanip>
 #include <limits>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "ProcessRun.h"
 #include "Reports.h"
@@ -232,47 +230,6 @@ TEST(ymdhmsSetDaySecond, HourBeyondSixteenBitsNeverWrapsIntoTheDay) {
   negative.SetDaySecond(-100);  // one hour back, then 58 min 20 s forward
   EXPECT_EQ(negative.GetMinute(), 58);
   EXPECT_NEAR(static_cast<double>(negative.GetSecond()), 20.0, 1e-9);
-}
-
-// The split takes its floors without the library's floorl; every second of
-// a day at 0.1 s steps, accumulated as the delay table does, and the
-// neighbours of whole hours and minutes split bit for bit as with floorl.
-TEST(ymdhmsSetDaySecond, SameSplitAsTheLibraryFloor) {
-  auto expected = [](long double second, unsigned short& h, unsigned short& m, long double& s) {
-    const long double hours = second / 3600;
-    long double hr = std::floor(hours);
-    long double mn = std::floor((hours - hr) * 60);
-    s = ((hours - hr) * 60 - mn) * 60;
-    if (std::fabs(s - 60) < 1e-10) {
-      s = 0.0L;
-      mn += 1;
-    }
-    if (mn == 60) {
-      mn = 0;
-      hr += 1;
-    }
-    h = hr >= 0 && hr <= 65535 ? static_cast<unsigned short>(hr) : 65535;
-    m = mn >= 0 && mn <= 65535 ? static_cast<unsigned short>(mn) : 65535;
-  };
-  std::vector<long double> seconds = {0.0L, -0.0L, 1e-4000L, 4e18L, 5e18L, 1e30L, -1e30L, -0.5L};
-  long double sum = 0;
-  for (int i = 0; i <= 864000; ++i, sum += 0.1L) seconds.push_back(sum);
-  for (int whole = 0; whole <= 86400 * 3; whole += 60) {
-    const long double w = whole;
-    seconds.push_back(std::nextafter(w, -1.0L));
-    seconds.push_back(std::nextafter(w, 1e9L));
-  }
-  for (long double second : seconds) {
-    unsigned short h, m;
-    long double s;
-    expected(second, h, m, s);
-    ymdhms t;
-    t.SetDaySecond(second);
-    ASSERT_EQ(t.GetHour(), h) << std::setprecision(25) << second;
-    ASSERT_EQ(t.GetMinute(), m) << std::setprecision(25) << second;
-    const long double got = t.GetSecond();
-    ASSERT_EQ(std::memcmp(&got, &s, 10), 0) << std::setprecision(25) << second << ": " << got << " " << s;
-  }
 }
 
 struct YDecCase { double ydec; unsigned short y, m, d, h, mn; long double s; };

@@ -282,9 +282,10 @@ TEST(ParseSatList, ListBeyondNinetyNineSatellitesIsHeldWhole) {
 }
 
 TEST(ParseSatList, DigitsAreNotTested) {
+  // The two characters after the system letter are taken as digits unchecked.
   matrix<short> prn;
   ParseSatList("-xG-1", prn, 2);
-  EXPECT_EQ(prn(0), 10 * ('-' - '0') + 1);
+  EXPECT_EQ(prn(0), -29);
 }
 
 struct TwoNumbersCase { const char* arg; double first, second; };

@@ -8,6 +8,8 @@
 #include <iomanip>
 #include <iostream>
 
+#include "PROGINC/FastPaths.h"
+
 namespace epochparts {
 
 // On standard output, after a line end: an empty line when the output stood
@@ -28,14 +30,19 @@ inline unsigned short Count16(long double whole) {
 }
 
 // floorl, bit for bit. A table of a day at one-second steps splits 86400
-// seconds of day, and floorl switches the rounding mode twice. Adding and
-// taking away 2^63 rounds a positive x below 2^62 to a whole number (the
-// sum's last bit is the units), so one comparison gives the same floor.
+// seconds of day, and on the x87 unit floorl switches the rounding mode
+// twice. There, adding and taking away 2^63 rounds a positive x below 2^62
+// to a whole number (the sum's last bit is the units), so one comparison
+// gives the same floor.
 inline long double Floor(long double x) {
+#if !SKYLAG_X87_LONG_DOUBLE
+  return std::floor(x);
+#else
   constexpr long double two62 = 4611686018427387904.0L, two63 = 9223372036854775808.0L;
   if (!(x > 0 && x < two62)) return std::floor(x);
   const long double nearest = (x + two63) - two63;
   return nearest > x ? nearest - 1 : nearest;
+#endif
 }
 
 // Nothing carries into the day: 86400 s gives 24:00:00. The carry of a

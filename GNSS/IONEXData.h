@@ -4,6 +4,7 @@
 // matrix, the time library and the program reports.
 #pragma once
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -16,7 +17,9 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-#if defined(__SSE2__)
+
+#include "PROGINC/FastPaths.h"
+#if SKYLAG_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -45,27 +48,44 @@ inline bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // sin z for the zenith distances of satellites above the horizon, 0 to pi/2:
-// above pi/4 as the cosine of pi/2 - z, with pi/2 in two parts, so that the
-// library does not take its slow general argument reduction.
+// above pi/4 as the cosine of pi/2 - z, with pi/2 in two parts of 64 bits,
+// so that the library does not take its slow general argument reduction.
 inline long double Sine(long double z) {
+#if !SKYLAG_X87_LONG_DOUBLE
+  return std::sin(z);
+#else
   constexpr long double quarterPi = 0.785398163397448309615660845819875721L;
   constexpr long double halfPiHigh = 1.570796326794896619256404479703093102216L;  // pi/2 to 64 bits
   constexpr long double halfPiLow = -2.50827880633416601177866354017e-20L;  // pi/2 - halfPiHigh
   if (z > quarterPi && z <= halfPiHigh) return std::cos((halfPiHigh - z) + halfPiLow);
   return std::sin(z);
+#endif
 }
 
-// Powers of ten that a long double holds exactly (5^27 < 2^64).
+// Powers of ten that a long double of 64 significant bits or more holds
+// exactly (5^27 < 2^64), as it holds every number of 19 digits.
+inline constexpr bool kExactDecimals = LDBL_MANT_DIG >= 64;
 inline constexpr long double kExactPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
                                               1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
                                               1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
                                               1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
-// Stores a whole number m times a positive, normal long double `value` as
-// the x87 unit would round m * value (64-bit significand, to nearest, ties
-// to even), by integer arithmetic on the representation: the maps' hundred
-// thousand products then need no 80-bit loads and stores, which are slow.
+// Stores a whole number m times a positive, normal long double `value`:
+// the plain product, or, in the x87 format, the same product rounded as the
+// x87 unit rounds it (64-bit significand, to nearest, ties to even) by
+// integer arithmetic on the representation: the maps' hundred thousand
+// products then need no 80-bit loads and stores, which are slow.
 struct ScaledStore {
+#if !(SKYLAG_X87_LONG_DOUBLE && SKYLAG_UINT128)
+  explicit ScaledStore(long double scale) : value(scale) {}
+
+  void Put(long double& out, std::uint64_t m, bool negative) const {
+    const long double v = static_cast<long double>(m);
+    out = (negative ? -v : v) * value;
+  }
+
+  long double value;
+#else
   explicit ScaledStore(long double scale) : value(scale) {
     unsigned char bytes[sizeof(long double)] = {};
     std::memcpy(bytes, &value, 10);
@@ -86,7 +106,7 @@ struct ScaledStore {
       const unsigned __int128 p = static_cast<unsigned __int128>(m) * significand;
       const std::uint64_t hi = static_cast<std::uint64_t>(p >> 64);
       const std::uint64_t lo = static_cast<std::uint64_t>(p);
-      const int lz = __builtin_clzll(hi);
+      const int lz = fastpaths::LeadingZeros(hi);
       mantissa = (hi << lz) | ((lo >> 1) >> (63 - lz));
       const std::uint64_t rest = lo << lz;  // its top bit is the half
       const bool up = (rest >> 63) != 0 && ((rest << 1) != 0 || (mantissa & 1) != 0);
@@ -108,6 +128,7 @@ struct ScaledStore {
   long double value;
   std::uint64_t significand;  // with its explicit top bit
   int exponent;               // value = significand / 2^63 * 2^exponent
+#endif
 };
 
 // Reads text as an input stream's getline and its formatted number
@@ -195,7 +216,7 @@ class MapScanner {
   template <class Element>
   Scan ScaledRow(int count, const ScaledStore& scale, Element&& element) {
     int k = 0;
-#if defined(__SSE2__)
+#if SKYLAG_SSE2 && SKYLAG_LITTLE_ENDIAN
     while (k < count && !ended && end - begin >= 48) {
       const char* base = buffer.data() + begin;
       unsigned ws = 0, nl = 0, dig = 0;
@@ -216,13 +237,13 @@ class MapScanner {
       unsigned pos = 32;  // where the next window begins
       bool general = false;
       while (starts != 0) {
-        const unsigned start = static_cast<unsigned>(__builtin_ctz(starts));
+        const unsigned start = static_cast<unsigned>(fastpaths::TrailingZeros(starts));
         const unsigned after = ws >> start;
         if (after == 0) {  // may go on past the window
           pos = start;
           break;
         }
-        const unsigned run = static_cast<unsigned>(__builtin_ctz(after));
+        const unsigned run = static_cast<unsigned>(fastpaths::TrailingZeros(after));
         const unsigned token = ((1u << run) - 1) << start;
         if (run > 8 || (dig & token) != token) {  // a sign, a point, an exponent, text, many digits
           pos = start;
@@ -346,7 +367,7 @@ class MapScanner {
     const char* c = from;
     negative = *c == '-';
     if (*c == '-' || *c == '+') ++c;
-    if (last - c <= 8) return ShortPlainInteger(from, c, last, m);
+    if (!SKYLAG_LITTLE_ENDIAN || last - c <= 8) return ShortPlainInteger(from, c, last, m);
     std::uint64_t word;
     std::memcpy(&word, c, 8);
     const int n = DigitsAhead(word);
@@ -375,7 +396,7 @@ class MapScanner {
     const std::uint64_t atMost9 = 0xB9B9B9B9B9B9B9B9ULL - (word & 0x7F7F7F7F7F7F7F7FULL);
     const std::uint64_t digit = atLeast0 & atMost9 & ~word & high;
     const std::uint64_t other = ~digit & high;
-    return other == 0 ? 8 : __builtin_ctzll(other) / 8;
+    return other == 0 ? 8 : fastpaths::TrailingZeros(other) / 8;
   }
 
   // Four digit values (0 to 9, the first in the lowest byte) as one number.
@@ -460,7 +481,7 @@ class MapScanner {
       const char* last = buffer.data() + end;
       const char* c = from;
       for (;;) {
-        while (last - c >= 8) {
+        while (SKYLAG_LITTLE_ENDIAN && last - c >= 8) {
           std::uint64_t word;
           std::memcpy(&word, c, 8);
           const int blanks = BlanksAhead(word);
@@ -484,7 +505,7 @@ class MapScanner {
     const std::uint64_t x = word ^ 0x2020202020202020ULL;  // a blank becomes 0
     const std::uint64_t zero = ~(((x & low7) + low7) | x | low7);
     const std::uint64_t other = ~zero & 0x8080808080808080ULL;
-    return other == 0 ? 8 : __builtin_ctzll(other) / 8;
+    return other == 0 ? 8 : fastpaths::TrailingZeros(other) / 8;
   }
 
   // The characters that the floating-point extractor takes from `from`, and
@@ -531,7 +552,7 @@ class MapScanner {
 
   Scan Convert(const NumberToken& token, const char* from, const char* stop, long double& value) {
     long double v = 0;
-    if (token.exact && (token.mantissa == 0 || (token.exponent10 >= -27 && token.exponent10 <= 27))) {
+    if (kExactDecimals && token.exact && (token.mantissa == 0 || (token.exponent10 >= -27 && token.exponent10 <= 27))) {
       v = static_cast<long double>(token.mantissa);
       if (token.mantissa != 0 && token.exponent10 > 0) v *= kExactPow10[token.exponent10];
       if (token.mantissa != 0 && token.exponent10 < 0) v /= kExactPow10[-token.exponent10];
@@ -773,15 +794,20 @@ class IONEXData {
     constexpr long double top = INT_MAX - 1;
     if (!(x < top)) return INT_MAX - 1;
     if (x <= -top) return -(INT_MAX - 1);
+#if SKYLAG_X87_LONG_DOUBLE
     // Rounded in the unit's own mode, then stepped toward zero: a plain
     // conversion switches the x87 rounding mode twice, which costs more
-    // than the rest of a delay.
+    // than the rest of a delay. Within these bounds lrint's long holds the
+    // result also where it has 32 bits.
     long n = std::lrint(x);
     if (x >= 0 && n > x)
       --n;
     else if (x < 0 && n < x)
       ++n;
     return static_cast<int>(n);
+#else
+    return static_cast<int>(x);
+#endif
   }
 
   [[noreturn]] static void Inproper(const char* message) { ProgramError("SkyLag", message); }

@@ -29,12 +29,13 @@ namespace ionexheaderdetail {
 // A header line holds at most 119 characters; a longer one is a failed read.
 inline constexpr int kLineBuffer = 120;
 
-// The lenient conversions of fixed-column text: atof, and atoi held within
-// int instead of overflowing.
-inline double LeadingNumber(const char* text) { return std::atof(text); }
+// The lenient conversions of fixed-column text: atof (as strtod, which reads
+// the same on every platform), and atoi held within int instead of
+// overflowing.
+inline double LeadingNumber(const char* text) { return std::strtod(text, nullptr); }
 
 inline int LeadingInt(const char* text) {
-  const long value = std::strtol(text, nullptr, 10);
+  const long long value = std::strtoll(text, nullptr, 10);
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
@@ -276,8 +277,8 @@ class IONEXHeader {
     Sat(i) = static_cast<unsigned short>(number);
     const char* bias = length > 6 ? line + 6 : "";
     const char* rms = length > 16 ? line + 16 : "";
-    SatDCB(i, 0) = static_cast<double>(static_cast<long double>(std::atof(bias)) * 1e-9L);
-    SatDCB(i, 1) = static_cast<double>(static_cast<long double>(std::atof(rms)) * 1e-9L);
+    SatDCB(i, 0) = static_cast<double>(static_cast<long double>(std::strtod(bias, nullptr)) * 1e-9L);
+    SatDCB(i, 1) = static_cast<double>(static_cast<long double>(std::strtod(rms, nullptr)) * 1e-9L);
   }
 
   void ReadLabels(std::istream& in, char* line) {

@@ -73,11 +73,12 @@ inline constexpr Field Leaps = {0, 6};
 // Wide enough for every field above and its NUL.
 inline constexpr int FieldSize = 21;
 
-// Empty or malformed fields read as 0 (atof, atoi).
+// Empty or malformed fields read as 0 (atof, as strtod, which reads the same
+// on every platform; atoi).
 inline double ReadFloat(const char* navline, Field f) {
   char field[FieldSize];
   substr(navline, f.start, f.width, field);
-  return std::atof(field);
+  return std::strtod(field, nullptr);
 }
 
 inline int ReadInt(const char* navline, Field f) {

@@ -10,9 +10,12 @@
 #include <new>
 #include <string>
 
-#include <sys/mman.h>
-
 #include "GNSS/TECError.h"
+#include "PROGINC/FastPaths.h"
+
+#if SKYLAG_MMAP_POPULATE
+#include <sys/mman.h>
+#endif
 
 class TEC {
  public:
@@ -110,8 +113,8 @@ class TEC {
   }
 
   long double* NewZeroed(std::size_t count) {
+#if SKYLAG_MMAP_POPULATE
     const std::size_t bytes = count * sizeof(long double);
-#if defined(MAP_POPULATE)
     if (bytes >= kMapFrom) {
       for (Spare* spare = Spares(); spare != Spares() + kSpares; ++spare) {
         if (spare->pages == nullptr || spare->bytes < bytes) continue;
@@ -130,6 +133,7 @@ class TEC {
     return new (std::nothrow) long double[count]();
   }
   void Release() {
+#if SKYLAG_MMAP_POPULATE
     if (mappedBytes != 0) {
       Spare* spare = Spares();
       while (spare != Spares() + kSpares && spare->pages != nullptr) ++spare;
@@ -140,6 +144,9 @@ class TEC {
     } else {
       delete[] tec;
     }
+#else
+    delete[] tec;
+#endif
     tec = nullptr;
     mappedBytes = 0;
   }

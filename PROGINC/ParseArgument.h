@@ -2,6 +2,9 @@
 // dash, one character and its value right after it (-f46.5, -d2019-01-15);
 // `npos`/`pos` is where the value begins. Epochs go through the checking
 // setters of ymdhms, lists into a matrix; fields are cut with cstringf.
+// Numbers are read with strtod and strtoll, which read the same on every
+// platform: atof stands for strtod, but Windows' own atof reads no nan, inf
+// or hexadecimal, and its long, which strtol saturates at, has 32 bits.
 #pragma once
 
 #include <climits>
@@ -47,7 +50,7 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   ProgramError("SkyLag", message.c_str());
 }
 
-inline bool FitsInt(long v) { return v >= INT_MIN && v <= INT_MAX; }
+inline bool FitsInt(long long v) { return v >= INT_MIN && v <= INT_MAX; }
 
 inline void CopyValue(const char* argi, const char* value, char* dest, size_t size) {
   const size_t len = std::strlen(value);
@@ -70,7 +73,7 @@ inline unsigned short DateField(const char* value, DateColumn column) {
 
 inline long double SecondField(const char* value) {
   const std::string rest = ValueText(value, kSecondOffset);
-  return static_cast<long double>(std::atof(rest.c_str()));
+  return static_cast<long double>(std::strtod(rest.c_str(), nullptr));
 }
 
 inline void SetYMD(const char* value, ymdhms& dat) {
@@ -100,8 +103,8 @@ inline void TwoNumbers(const char* argi, int pos, double& first, double& second)
   const char* value = ValueText(argi, pos);
   size_t n = 0;
   while (IsDigit(value[n]) || value[n] == '.') ++n;
-  first = std::atof(std::string(value, n).c_str());
-  second = value[n] == '\0' ? 0.0 : std::atof(value + n + 1);
+  first = std::strtod(std::string(value, n).c_str(), nullptr);
+  second = value[n] == '\0' ? 0.0 : std::strtod(value + n + 1, nullptr);
 }
 
 // List texts are held after a sentinel 'X', so the first character has a
@@ -151,15 +154,15 @@ void GetFileName(const char* arg, Name& file, bool& isFile, bool& verbose, short
 }
 
 inline float ParseFloat(const char* argi, int npos) {
-  return static_cast<float>(std::atof(parseargumentdetail::ValueText(argi, npos)));
+  return static_cast<float>(std::strtod(parseargumentdetail::ValueText(argi, npos), nullptr));
 }
 
-inline double ParseDouble(const char* argi, int npos) { return std::atof(parseargumentdetail::ValueText(argi, npos)); }
+inline double ParseDouble(const char* argi, int npos) { return std::strtod(parseargumentdetail::ValueText(argi, npos), nullptr); }
 
-// atoi, which is strtol cut to int; strtol saturates, so a value beyond int
+// atoi, which is strtol cut to int; strtoll saturates, so a value beyond int
 // is seen and refused.
 inline int ParseInteger(const char* argi, int npos) {
-  const long v = std::strtol(parseargumentdetail::ValueText(argi, npos), nullptr, 10);
+  const long long v = std::strtoll(parseargumentdetail::ValueText(argi, npos), nullptr, 10);
   if (!parseargumentdetail::FitsInt(v)) parseargumentdetail::RefuseOutOfRange("WHOLE NUMBER", argi);
   return static_cast<int>(v);
 }
@@ -207,12 +210,26 @@ inline void ParseDate(const char* argi, ymdhms& dat, int npos) {
 
 // Hours:minutes:seconds as seconds of day, with no range test (25:00:00 gives
 // 90000); missing parts count 0.
-// As sscanf with "%d:%d:%Lf"; the hours and minutes are read as long (which
+// As sscanf with "%d:%d:%Lf", each field read only after the one before it
+// and its colon; the hours and minutes are read by strtoll (which
 // saturates) so that a value beyond int is refused rather than wrapped.
 inline long double ParseHMS(const char* argi, int npos) {
-  long hours = 0, minutes = 0;
+  long long hours = 0, minutes = 0;
   long double seconds = 0;
-  std::sscanf(parseargumentdetail::ValueText(argi, npos), "%ld:%ld:%Lf", &hours, &minutes, &seconds);
+  const char* text = parseargumentdetail::ValueText(argi, npos);
+  char* end = nullptr;
+  const long long h = std::strtoll(text, &end, 10);
+  if (end != text) {
+    hours = h;
+    if (*end == ':') {
+      text = end + 1;
+      const long long m = std::strtoll(text, &end, 10);
+      if (end != text) {
+        minutes = m;
+        if (*end == ':') std::sscanf(end + 1, "%Lf", &seconds);
+      }
+    }
+  }
   if (!parseargumentdetail::FitsInt(hours) || !parseargumentdetail::FitsInt(minutes))
     parseargumentdetail::RefuseOutOfRange("TIME OF DAY", argi);
   return (static_cast<long double>(hours) * 3600 + static_cast<long double>(minutes) * 60) + seconds;
@@ -251,7 +268,7 @@ inline void Parse1DNodes(const char* argi, double& x0, double& xn, double& dx) {
   for (double* node : {&x0, &xn, &dx}) {
     size_t n = 0;
     while (parseargumentdetail::IsNumberChar(rest[n])) ++n;
-    *node = std::atof(std::string(rest, n).c_str());
+    *node = std::strtod(std::string(rest, n).c_str(), nullptr);
     rest += n;
     if (*rest != '\0') ++rest;
   }
@@ -284,10 +301,10 @@ inline void ParseListofLInts(const char* argi, long& /*nList*/, matrix<long>& LI
 }
 
 inline void ParseListofDbls(const char* argi, long& /*nList*/, matrix<double>& LInt, int pos) {
-  parseargumentdetail::StoreList(argi, LInt, pos, [](const char* text) { return std::atof(text); });
+  parseargumentdetail::StoreList(argi, LInt, pos, [](const char* text) { return std::strtod(text, nullptr); });
 }
 
 inline void ParseListofLongDbls(const char* argi, long& /*nList*/, matrix<long double>& LInt, int pos) {
   parseargumentdetail::StoreList(argi, LInt, pos,
-                                 [](const char* text) { return static_cast<long double>(std::atof(text)); });
+                                 [](const char* text) { return static_cast<long double>(std::strtod(text, nullptr)); });
 }

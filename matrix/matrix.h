@@ -3,6 +3,7 @@
 // of MError.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -83,9 +84,9 @@ class matrix {
   // refused as "not set"): an empty new[] of a class type would return a
   // pointer past its own block, which a leak checker cannot tell from a leak.
   static IT* Allocate(long rows, long cols, const char* operation) {
-    long count = 0;
-    if (rows < 0 || cols < 0 || __builtin_mul_overflow(rows, cols, &count))
+    if (rows < 0 || cols < 0 || (rows != 0 && cols > LONG_MAX / rows))
       Refuse(operation, "Matrix dimensions not valid: ", rows, cols);
+    const long count = rows * cols;
     if (count == 0) return nullptr;
     if (static_cast<unsigned long>(count) > PTRDIFF_MAX / sizeof(IT))
       Refuse(operation, "Matrix cannot be allocated: ", rows, cols);

@@ -68,12 +68,14 @@ class SkyLagc {
 
   IonKlobuchar IonK;
   IonKlobuchar::PiercePoint klobucharPoint;
-  IONEXHeader& ihead;
-  IONEXData& idata;
+  // The run's IONEX header and maps, and a flag, which the class holds but
+  // no operation of it uses: the facade IonI reaches both.
+  [[maybe_unused]] IONEXHeader& ihead;
+  [[maybe_unused]] IONEXData& idata;
   IONEX& IonI;
   char ikfile[MaxFileName + 1];
   short verbose;
-  bool isDt;
+  [[maybe_unused]] bool isDt;
   long double fi, la, elev, azimuth;
   long double SecOfDayT;
   bool ifi, ila, ielev, iazimuth;

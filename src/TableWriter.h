@@ -4,6 +4,9 @@
 // of five numbers; the stream's formatting (a printf call, a locale facet and
 // a padding pass per number) would cost many times the model. Uses the
 // standard library only.
+//
+// The exact path reads the bytes of the x87 format and scales its
+// significand in 128 bits; elsewhere the stream formats every number itself.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +17,19 @@
 #include <ostream>
 #include <streambuf>
 
-static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64, "the x87 extended format is assumed");
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "digits are assembled in little-endian words");
+#include "PROGINC/FastPaths.h"
 
 namespace tablewriterdetail {
+
+inline constexpr bool kExactPath = SKYLAG_X87_LONG_DOUBLE && SKYLAG_UINT128;
+
+// Longest field of the exact path, blanks included, and the bytes beyond a
+// field's end that writing it may overwrite.
+inline constexpr int kMaxFieldWidth = 64;
+inline constexpr int kSpareBytes = 8;
+inline constexpr int kFieldRoom = kMaxFieldWidth + kSpareBytes;
+
+#if SKYLAG_X87_LONG_DOUBLE && SKYLAG_UINT128
 
 inline constexpr std::uint64_t kPow10[] = {1ULL,
                                            10ULL,
@@ -56,7 +68,7 @@ inline constexpr DigitPairs kDigitPairs{};
 // Number of decimal digits of v, at least one.
 inline int DigitCount(std::uint64_t v) {
   v |= 1;  // the same count, and 0 counts one digit
-  const int bits = 64 - __builtin_clzll(v);
+  const int bits = 64 - fastpaths::LeadingZeros(v);
   const int guess = (bits * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
   return guess + 1 - (v < kPow10[guess] ? 1 : 0);
 }
@@ -76,12 +88,7 @@ inline std::uint64_t PutLowDigits(char*& end, std::uint64_t v, int count) {
   return v;
 }
 
-// Longest field of the exact path, blanks included, and the bytes beyond a
-// field's end that writing it may overwrite.
-inline constexpr int kMaxFieldWidth = 64;
-inline constexpr int kSpareBytes = 8;
-inline constexpr int kFieldRoom = kMaxFieldWidth + kSpareBytes;
-
+#if SKYLAG_LITTLE_ENDIAN
 // The eight decimal digits of v < 10^8, zero-filled, as the bytes of a word
 // in memory order, most significant first: four and four in the two halves,
 // two and two in their quarters, then one and one, with multiplications
@@ -125,6 +132,7 @@ inline char* PutShortNumber(char* out, std::uint64_t digits, bool negative, int 
   }
   return out + field;
 }
+#endif
 
 // Writes `digits` with a point before its last `precision` ones (and a zero
 // before the point when nothing else stands there), a minus sign when
@@ -132,6 +140,7 @@ inline char* PutShortNumber(char* out, std::uint64_t digits, bool negative, int 
 // kFieldRoom characters at out and returns the end of the field.
 inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width, int precision) {
   char* end = nullptr;
+#if SKYLAG_LITTLE_ENDIAN
   switch (precision) {
     case 0: end = PutShortNumber<0>(out, digits, negative, width); break;
     case 1: end = PutShortNumber<1>(out, digits, negative, width); break;
@@ -144,6 +153,7 @@ inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width
     case 8: end = PutShortNumber<8>(out, digits, negative, width); break;
   }
   if (end != nullptr) return end;
+#endif
   // Digit by digit from the end.
   const int count = DigitCount(digits);
   const int whole = count > precision ? count - precision : 1;
@@ -208,6 +218,10 @@ inline char* FormatFixed(char* out, long double v, int width, int precision) {
 inline char* FormatUnsigned(char* out, std::uint64_t v, int width) {
   return width > kMaxFieldWidth ? nullptr : PutNumber(out, v, false, width, 0);
 }
+#else
+inline char* FormatFixed(char*, long double, int, int) { return nullptr; }
+inline char* FormatUnsigned(char*, std::uint64_t, int) { return nullptr; }
+#endif
 
 // Holds what the table writes and hands it on to the stream's own buffer in
 // large pieces, when full and when the stream is flushed. Everything written
@@ -272,7 +286,7 @@ class TableWriter {
     const std::ios_base::fmtflags special =
         std::ios_base::showpos | std::ios_base::showpoint | std::ios_base::left | std::ios_base::internal |
         std::ios_base::unitbuf;
-    const bool plain = os.fill() == ' ' && (os.flags() & special) == 0 && os.tie() == nullptr &&
+    const bool plain = tablewriterdetail::kExactPath && os.fill() == ' ' && (os.flags() & special) == 0 && os.tie() == nullptr &&
                        os.getloc() == std::locale::classic() && os.rdbuf() != nullptr;
     if (!plain) return;
     buffer = new tablewriterdetail::TableBuffer(os.rdbuf());

@@ -31,6 +31,10 @@ std::string ByStream(long double v, int width, int precision) {
   return os.str();
 }
 
+// The exact path's own cases, on the platforms where the writer takes it.
+#define SKIP_WITHOUT_EXACT_PATH() \
+  if (!tablewriterdetail::kExactPath) GTEST_SKIP() << "the stream formats every number here"
+
 // The exact path's text, or "(stream)" where it hands the value back.
 std::string ByExactPath(long double v, int width, int precision) {
   char out[tablewriterdetail::kFieldRoom];
@@ -54,6 +58,7 @@ struct FixedCase {
 };
 
 TEST(TableWriterFixed, TrickyValuesAsTheStreamWritesThem) {
+  SKIP_WITHOUT_EXACT_PATH();
   const FixedCase cases[] = {
       // Exact ties at the last decimal go to the even digit.
       {0.125L, 0, 2, "0.12"},
@@ -110,6 +115,7 @@ TEST(TableWriterFixed, TrickyValuesAsTheStreamWritesThem) {
 }
 
 TEST(TableWriterFixed, ValuesBeyondTheExactPathAreLeftToTheStream) {
+  SKIP_WITHOUT_EXACT_PATH();
   const long double nan = std::numeric_limits<long double>::quiet_NaN();
   const long double inf = std::numeric_limits<long double>::infinity();
   const long double unnormal = Bits(0x4000000000000000ULL, 0x3fff);  // exponent of 1, no top bit
@@ -123,6 +129,7 @@ TEST(TableWriterFixed, ValuesBeyondTheExactPathAreLeftToTheStream) {
 
 // Every odd multiple of 2^-(p+1) is an exact tie at p decimals.
 TEST(TableWriterFixed, EveryExactTieAsTheStream) {
+  SKIP_WITHOUT_EXACT_PATH();
   for (int p = 0; p <= 8; ++p)
     for (long n = -300; n <= 300; ++n) {
       const long double v = std::ldexp(static_cast<long double>(2 * n + 1), -(p + 1));
@@ -133,6 +140,7 @@ TEST(TableWriterFixed, EveryExactTieAsTheStream) {
 // Random significands across the exponents the exact path takes, and some
 // beyond; random widths and precisions.
 TEST(TableWriterFixed, RandomValuesAsTheStream) {
+  SKIP_WITHOUT_EXACT_PATH();
   std::mt19937_64 random(20250101);
   int exact = 0;
   const int n = 40000;
@@ -152,6 +160,7 @@ TEST(TableWriterFixed, RandomValuesAsTheStream) {
 }
 
 TEST(TableWriterFixed, UnsignedAsTheStream) {
+  SKIP_WITHOUT_EXACT_PATH();
   const std::uint32_t values[] = {0, 7, 57754, 199999, 1234567, 4294967295u};
   for (std::uint32_t v : values) {
     std::ostringstream os;

@@ -212,6 +212,15 @@ TEST(SkyLagTable, ErrorInsideTheTableKeepsTheRowsWritten) {
                  Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!"), 1);
 }
 
+TEST(SkyLagTable, MappingTakesTheLayerAtTheFirstHeight) {
+  // 100 TECU everywhere, HGT1 350 and HGT2 450 km: at 30 degrees the slant
+  // factor 1/sqrt(1 - (6371/6721)^2 cos^2 30) is 1.75121; at 450 km it would
+  // be 1.70080.
+  const std::string file = "-iskylag_hgt1_350_hgt2_450_0010.17i";
+  EXPECT_PROCESS(SkyLag({file, "-c", "-ut", "-e90"}), " 2017.0000000    57754     0.0        100.000      10.000\n", "", 0);
+  EXPECT_PROCESS(SkyLag({file, "-c", "-ut", "-e30"}), " 2017.0000000    57754     0.0        175.121      17.512\n", "", 0);
+}
+
 TEST(SkyLagTable, StepShorterThanATenthOfASecondIsWidened) {
   // A step of 0 s, or the largest count, would never end the table or give
   // rows that share their printed time: the count is lowered with a warning.

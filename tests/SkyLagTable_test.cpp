@@ -221,6 +221,16 @@ TEST(SkyLagTable, MappingTakesTheLayerAtTheFirstHeight) {
   EXPECT_PROCESS(SkyLag({file, "-c", "-ut", "-e30"}), " 2017.0000000    57754     0.0        175.121      17.512\n", "", 0);
 }
 
+TEST(SkyLagTable, DelayOneAndAHalfIntervalsBeforeTheFirstMap) {
+  // Maps at 03:00 and 05:00 (30 and 20 TECU, RMS 2 and 1): 00:00 lies 1.5
+  // intervals before the first, still bracketed by the first two maps.
+  // Linear in time that is 2.5 * 30 - 1.5 * 20 = 45 TECU (RMS 3.5); the
+  // nearest map is the first.
+  const std::string file = "-iskylag_maps_from_0300_0010.17i";
+  EXPECT_PROCESS(SkyLag({file, "-c", "-ut", "-p2"}), " 2017.0000000    57754     0.0         45.000       3.500\n", "", 0);
+  EXPECT_PROCESS(SkyLag({file, "-c", "-ut", "-p1"}), " 2017.0000000    57754     0.0         30.000       2.000\n", "", 0);
+}
+
 TEST(SkyLagTable, StepShorterThanATenthOfASecondIsWidened) {
   // A step of 0 s, or the largest count, would never end the table or give
   // rows that share their printed time: the count is lowered with a warning.

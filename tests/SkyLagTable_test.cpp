@@ -242,17 +242,19 @@ TEST(SkyLagTable, StepShorterThanATenthOfASecondIsWidened) {
                  Warning("NUMBER OF CALCULATED IONOSPHERE DELAYS GIVES A TIME STEP SHORTER THAN 0.1 s [using value 0]"),
                  0);
   // Half a second holds four delays between start and end; the accumulated
-  // fifth step lies a hair past the end, so no row stands at 43200.5.
+  // fifth step lies a hair past the end, so no row stands at 43200.5. Four
+  // given, a step of exactly 0.1 s, are kept without a warning.
   s.end = " 2017-01-01 12:00:00.5  [MANUALY SET]";
   s.delays = "4";
-  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-12:00:00", "-z2017-01-01-12:00:00.5", "-#2147483647"}),
-                 Table(s, " 2017.0013699    57754 43200.0          4.352\n"
-                          " 2017.0013699    57754 43200.1          4.352\n"
-                          " 2017.0013699    57754 43200.2          4.352\n"
-                          " 2017.0013699    57754 43200.3          4.352\n"
-                          " 2017.0013699    57754 43200.4          4.352\n"),
+  const std::string tenths = Table(s, " 2017.0013699    57754 43200.0          4.352\n"
+                                      " 2017.0013699    57754 43200.1          4.352\n"
+                                      " 2017.0013699    57754 43200.2          4.352\n"
+                                      " 2017.0013699    57754 43200.3          4.352\n"
+                                      " 2017.0013699    57754 43200.4          4.352\n");
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-12:00:00", "-z2017-01-01-12:00:00.5", "-#2147483647"}), tenths,
                  Warning("NUMBER OF CALCULATED IONOSPHERE DELAYS GIVES A TIME STEP SHORTER THAN 0.1 s [using value 4]"),
                  0);
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-12:00:00", "-z2017-01-01-12:00:00.5", "-#4"}), tenths, "", 0);
 }
 
 TEST(SkyLagTable, VerboseRunOnTheIonexRoad) {

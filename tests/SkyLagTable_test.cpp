@@ -17,6 +17,8 @@ const std::string kNav = "skylag_example/brdc0010.17n";
 // TEC in these maps is 20 TECU + 0.2 TECU per degree of latitude, the same at
 // every longitude and time; the RMS is 1 TECU.
 const std::string kGrad = "skylag_grad0010.17i";
+// The time columns of a row at 2017-01-01 00:00:00.
+const std::string kMidnight = " 2017.0000000    57754     0.0";
 
 Settings NavSettings() {
   Settings s;
@@ -217,8 +219,8 @@ TEST(SkyLagTable, MappingTakesTheLayerAtTheFirstHeight) {
   // factor 1/sqrt(1 - (6371/6721)^2 cos^2 30) is 1.75121; at 450 km it would
   // be 1.70080.
   const std::string file = "-iskylag_hgt1_350_hgt2_450_0010.17i";
-  EXPECT_PROCESS(SkyLag({file, "-c", "-ut", "-e90"}), " 2017.0000000    57754     0.0        100.000      10.000\n", "", 0);
-  EXPECT_PROCESS(SkyLag({file, "-c", "-ut", "-e30"}), " 2017.0000000    57754     0.0        175.121      17.512\n", "", 0);
+  EXPECT_PROCESS(SkyLag({file, "-c", "-ut", "-e90"}), kMidnight + "        100.000      10.000\n", "", 0);
+  EXPECT_PROCESS(SkyLag({file, "-c", "-ut", "-e30"}), kMidnight + "        175.121      17.512\n", "", 0);
 }
 
 TEST(SkyLagTable, DelayOneAndAHalfIntervalsBeforeTheFirstMap) {
@@ -227,8 +229,8 @@ TEST(SkyLagTable, DelayOneAndAHalfIntervalsBeforeTheFirstMap) {
   // Linear in time that is 2.5 * 30 - 1.5 * 20 = 45 TECU (RMS 3.5); the
   // nearest map is the first.
   const std::string file = "-iskylag_maps_from_0300_0010.17i";
-  EXPECT_PROCESS(SkyLag({file, "-c", "-ut", "-p2"}), " 2017.0000000    57754     0.0         45.000       3.500\n", "", 0);
-  EXPECT_PROCESS(SkyLag({file, "-c", "-ut", "-p1"}), " 2017.0000000    57754     0.0         30.000       2.000\n", "", 0);
+  EXPECT_PROCESS(SkyLag({file, "-c", "-ut", "-p2"}), kMidnight + "         45.000       3.500\n", "", 0);
+  EXPECT_PROCESS(SkyLag({file, "-c", "-ut", "-p1"}), kMidnight + "         30.000       2.000\n", "", 0);
 }
 
 TEST(SkyLagTable, StepShorterThanATenthOfASecondIsWidened) {

@@ -98,6 +98,30 @@ TEST(SkyLagHostile, IonexFilesEndInTheirReport) {
   }
 }
 
+// A grid whose arrays take 64 MiB or more is allocated only when the
+// characters after the header could hold one value each: the grid of 3 x 4
+// nodes with enough maps, after its header the three TEC maps of the fixture
+// and blank lines, just enough of them and one too few.
+TEST(SkyLagHostile, LargeGridIsJudgedByTheCharactersAfterTheHeader) {
+  const long long checked = (64LL << 20) / sizeof(long double), perMap = 2 * 3 * 4;
+  const long long maps = (checked + perMap - 1) / perMap, values = maps * perMap;
+  const std::string count = std::to_string(maps);
+  const std::string text =
+      Replace("# OF MAPS IN FILE", Rec(std::string(6 - count.size(), ' ') + count, "# OF MAPS IN FILE"));
+  const size_t body = text.find('\n', text.find("END OF HEADER")) + 1;
+  const std::string tecMaps = text.substr(0, text.rfind('\n', text.find("START OF RMS MAP")) + 1);
+  const long long blanks = values - static_cast<long long>(tecMaps.size() - body);
+  HostileDir d;
+  d.Write("fits0010.19i", tecMaps + std::string(blanks, '\n'));
+  EXPECT_PROCESS(SkyLag({"-ifits0010.19i", "-c"}, d.dir.string()), "",
+                 Ionex("maps", "fits0010.19i", "are incomplete: the file ends in TEC map 4 of " + count), 1);
+  d.Write("short0010.19i", tecMaps + std::string(blanks - 1, '\n'));
+  EXPECT_PROCESS(SkyLag({"-ishort0010.19i", "-c"}, d.dir.string()), "",
+                 Ionex("map grid", "short0010.19i", "is not usable: its TEC and RMS maps hold more values than the " +
+                                                        std::to_string(values - 1) + " characters after the header"),
+                 1);
+}
+
 namespace {
 
 const std::string kNav = skylagtest::ReadWholeFile(std::string(SKYLAG_TEST_DATA) + "/klob_rinex2_gps_header.nav");

@@ -1,0 +1,557 @@
+// Reads text as an input stream's getline and its number extractors do,
+// through a buffer of its own: the maps of an IONEX file hold a hundred
+// thousand numbers or more, and the stream's facet call per character would
+// cost several times the rest of the reading. Also stores a number times a
+// scale as the product in long double. Uses the standard library only.
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "PROGINC/FastPaths.h"
+#if SKYLAG_SSE2
+#include <emmintrin.h>
+#endif
+
+namespace numberscanner {
+
+enum class Scan { Ok, End, LongLine, Text, Range };
+
+inline bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Powers of ten that a long double of 64 significant bits or more holds
+// exactly (5^27 < 2^64), as it holds every number of 19 digits.
+inline constexpr bool kExactDecimals = LDBL_MANT_DIG >= 64;
+inline constexpr long double kExactPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                              1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                              1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
+                                              1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// Stores a whole number m times a positive, normal long double `value`:
+// the plain product, or, in the x87 format, the same product rounded as the
+// x87 unit rounds it (64-bit significand, to nearest, ties to even) by
+// integer arithmetic on the representation: the maps' hundred thousand
+// products then need no 80-bit loads and stores, which are slow.
+struct ScaledStore {
+#if !(SKYLAG_X87_LONG_DOUBLE && SKYLAG_UINT128)
+  explicit ScaledStore(long double scale) : value(scale) {}
+
+  void Put(long double& out, std::uint64_t m, bool negative) const {
+    const long double v = static_cast<long double>(m);
+    out = (negative ? -v : v) * value;
+  }
+
+  long double value;
+#else
+  explicit ScaledStore(long double scale) : value(scale) {
+    unsigned char bytes[sizeof(long double)] = {};
+    std::memcpy(bytes, &value, 10);
+    std::memcpy(&significand, bytes, 8);
+    std::uint16_t biased;
+    std::memcpy(&biased, bytes + 8, 2);
+    exponent = static_cast<int>(biased & 0x7fff) - 16383;
+  }
+
+  void Put(long double& out, std::uint64_t m, bool negative) const {
+    std::uint64_t mantissa = 0;
+    int biased = 0;
+    if (m == 1) {
+      mantissa = significand;
+      biased = exponent + 16383;
+    } else if (m != 0) {
+      // m * significand has 66 to 128 bits: keep the top 64, round on the rest.
+      const unsigned __int128 p = static_cast<unsigned __int128>(m) * significand;
+      const std::uint64_t hi = static_cast<std::uint64_t>(p >> 64);
+      const std::uint64_t lo = static_cast<std::uint64_t>(p);
+      const int lz = fastpaths::LeadingZeros(hi);
+      mantissa = (hi << lz) | ((lo >> 1) >> (63 - lz));
+      const std::uint64_t rest = lo << lz;  // its top bit is the half
+      const bool up = (rest >> 63) != 0 && ((rest << 1) != 0 || (mantissa & 1) != 0);
+      int unbiased = 64 - lz + exponent;
+      mantissa += up ? 1 : 0;
+      if (mantissa == 0) {  // rounded up past the top bit
+        mantissa = std::uint64_t{1} << 63;
+        ++unbiased;
+      }
+      biased = unbiased + 16383;
+    }
+    const std::uint16_t head = static_cast<std::uint16_t>(biased | (negative ? 0x8000 : 0));
+    unsigned char bytes[10];
+    std::memcpy(bytes, &mantissa, 8);
+    std::memcpy(bytes + 8, &head, 2);
+    std::memcpy(&out, bytes, 10);
+  }
+
+  long double value;
+  std::uint64_t significand;  // with its explicit top bit
+  int exponent;               // value = significand / 2^63 * 2^exponent
+#endif
+};
+
+// Reads text as an input stream's getline and its formatted number
+// extractors do (classic locale, decimal base, white space skipped), but
+// through a buffer of its own instead of a facet call per character: the map
+// section holds a hundred thousand numbers or more. It takes exactly the
+// characters that the extractor takes, and accepts and refuses exactly what
+// it accepts and refuses:
+//  - a number is an optional sign, digits with at most one decimal point,
+//    and an exponent "e" or "E" (only after a digit) with an optional sign
+//    and digits; the first character that does not fit ends it and stays;
+//  - it needs a digit before the exponent, and a digit after an "e";
+//  - a long double beyond the type's range is refused, one too small for
+//    it becomes 0 or subnormal;
+//  - an integer beyond its type is refused, except that a negative number
+//    wraps round in an unsigned type, as the extractor does;
+//  - a line is at most 119 characters (getline with a limit of 120);
+//  - once the input has ended (eofbit), every further read fails.
+// The value of a number is the correctly rounded long double, as strtold
+// gives it: exactly by one multiplication or division of exact operands for
+// up to 19 significant digits and a power of ten up to 27, by strtold
+// otherwise.
+class NumberScanner {
+ public:
+  NumberScanner(std::istream& in, long firstLine)
+      : input(in), source(in.rdbuf()), buffer(kChunk + kSlack), begin(0), end(0), drained(source == nullptr),
+        ended(!in.good()), line(firstLine), tokenBegin(0), tokenEnd(0) {}
+
+  NumberScanner(const NumberScanner&) = delete;
+  NumberScanner& operator=(const NumberScanner&) = delete;
+
+  // getline(buffer, 120): the rest of the current line, which must end
+  // within 119 characters; the last line may lack its line end.
+  Scan Line() {
+    if (ended) return Scan::End;
+    Ensure(kLineLimit);
+    const size_t available = end - begin;
+    const size_t searched = available < kLineLimit ? available : kLineLimit;
+    const char* from = buffer.data() + begin;
+    const void* lineEnd = std::memchr(from, '\n', searched);
+    if (lineEnd != nullptr) {
+      begin += static_cast<const char*>(lineEnd) - from + 1;
+      ++line;
+      return Scan::Ok;
+    }
+    if (available >= kLineLimit) return Scan::LongLine;
+    begin = end;
+    ended = true;
+    return available > 0 ? Scan::Ok : Scan::End;
+  }
+
+  // operator>> into long double.
+  Scan Number(long double& value) {
+    if (ended || !SkipSpace()) return Fail();
+    std::uint64_t m;
+    bool negative;
+    if (PlainInteger(m, negative)) {
+      const long double v = static_cast<long double>(m);
+      value = negative ? -v : v;
+      return Scan::Ok;
+    }
+    return General(value);
+  }
+
+  // operator>> into long double, stored as the number times `scale` into
+  // `out`: the same long double as Number(v) and out = v * scale.value.
+  Scan Scaled(long double& out, const ScaledStore& scale) {
+    if (ended || !SkipSpace()) return Fail();
+    std::uint64_t m;
+    bool negative;
+    if (PlainInteger(m, negative)) {
+      scale.Put(out, m, negative);
+      return Scan::Ok;
+    }
+    long double v = 0;
+    const Scan scan = General(v);
+    if (scan == Scan::Ok) out = v * scale.value;
+    return scan;
+  }
+
+  // `count` numbers, as `count` calls of Scaled would read them, into
+  // element(0) to element(count - 1). Plain integers between white space
+  // are found thirty-two characters at a time; every other token, and the
+  // tokens near the end of the buffer, go one by one through Scaled.
+  template <class Element>
+  Scan ScaledRow(int count, const ScaledStore& scale, Element&& element) {
+    int k = 0;
+#if SKYLAG_SSE2 && SKYLAG_LITTLE_ENDIAN
+    while (k < count && !ended && end - begin >= 48) {
+      const char* base = buffer.data() + begin;
+      unsigned ws = 0, nl = 0, dig = 0;
+      for (int half = 0; half < 2; ++half) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 16 * half));
+        const __m128i control = _mm_sub_epi8(v, _mm_set1_epi8(9));  // \t \n \v \f \r become 0 to 4
+        const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                           _mm_cmpeq_epi8(_mm_min_epu8(control, _mm_set1_epi8(4)), control));
+        const __m128i value = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(value, _mm_set1_epi8(9)), value);
+        ws |= static_cast<unsigned>(_mm_movemask_epi8(space)) << (16 * half);
+        nl |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))) << (16 * half);
+        dig |= static_cast<unsigned>(_mm_movemask_epi8(digit)) << (16 * half);
+      }
+      // Tokens are the runs of other characters; the window begins at white
+      // space or at the start of a token.
+      unsigned starts = ~ws & ((ws << 1) | 1u);
+      unsigned pos = 32;  // where the next window begins
+      bool general = false;
+      while (starts != 0) {
+        const unsigned start = static_cast<unsigned>(fastpaths::TrailingZeros(starts));
+        const unsigned after = ws >> start;
+        if (after == 0) {  // may go on past the window
+          pos = start;
+          break;
+        }
+        const unsigned run = static_cast<unsigned>(fastpaths::TrailingZeros(after));
+        const unsigned token = ((1u << run) - 1) << start;
+        if (run > 8 || (dig & token) != token) {  // a sign, a point, an exponent, text, many digits
+          pos = start;
+          general = true;
+          break;
+        }
+        std::uint64_t word;
+        std::memcpy(&word, base + start, 8);
+        const std::uint64_t digits = word - 0x3030303030303030ULL;
+        scale.Put(element(k),
+                  run <= 4 ? FourDigits(static_cast<std::uint32_t>(digits) << (8 * (4 - run)))
+                           : EightDigits(digits << (8 * (8 - run))),
+                  false);
+        starts &= starts - 1;
+        if (++k == count) {
+          pos = start + run;
+          break;
+        }
+      }
+      begin += pos;
+      for (unsigned passed = pos < 32 ? nl & ((1u << pos) - 1) : nl; passed != 0; passed &= passed - 1) ++line;
+      if (general || pos == 0) {
+        const Scan scan = Scaled(element(k), scale);
+        if (scan != Scan::Ok) return scan;
+        ++k;
+      }
+    }
+#endif
+    for (; k < count; ++k) {
+      const Scan scan = Scaled(element(k), scale);
+      if (scan != Scan::Ok) return scan;
+    }
+    return Scan::Ok;
+  }
+
+  // operator>> into an integer type (int, long long, unsigned short, ...).
+  template <class T>
+  Scan Integer(T& value) {
+    static_assert(std::is_integral<T>::value, "an integer type");
+    if (ended || !SkipSpace()) return Fail();
+    for (;;) {
+      const char* from = buffer.data() + begin;
+      const char* last = buffer.data() + end;
+      bool negative = false, digits = false, overflow = false;
+      unsigned long long magnitude = 0;
+      const unsigned long long limit = MagnitudeLimit<T>(from < last && *from == '-');
+      const char* stop = from;
+      if (stop < last && (*stop == '+' || *stop == '-')) negative = *stop++ == '-';
+      for (; stop < last && IsDigit(*stop); ++stop) {
+        digits = true;
+        const unsigned digit = static_cast<unsigned>(*stop - '0');
+        if (overflow || magnitude > (limit - digit) / 10)
+          overflow = true;
+        else
+          magnitude = magnitude * 10 + digit;
+      }
+      if (stop == last && !drained) {
+        More();
+        continue;
+      }
+      Take(from, stop);
+      if (!digits) return Scan::Text;
+      if (overflow) return Scan::Range;
+      value = Signed<T>(magnitude, negative);
+      return Scan::Ok;
+    }
+  }
+
+  // The characters of the number or integer read last.
+  std::string Token() const { return std::string(buffer.data() + tokenBegin, buffer.data() + tokenEnd); }
+
+  // The line of the input that the reader stands in, counted from the
+  // first line given at construction.
+  long LineNumber() const { return line; }
+
+  // Hands the characters read ahead back to the stream, so that it stands
+  // just after the last character taken, and sets its eofbit when the input
+  // has ended.
+  void Finish() {
+    const std::streamoff ahead = static_cast<std::streamoff>(end - begin);
+    if (ahead > 0 && source != nullptr) {
+      const std::streampos at = source->pubseekoff(-ahead, std::ios_base::cur, std::ios_base::in);
+      if (at == std::streampos(std::streamoff(-1)))
+        for (size_t k = end; k > begin && source->sputbackc(buffer[k - 1]) != std::char_traits<char>::eof(); --k) {
+        }
+    }
+    begin = end = 0;
+    if (ended) input.setstate(std::ios_base::eofbit);
+  }
+
+ private:
+  static constexpr size_t kChunk = 1 << 16;
+  static constexpr size_t kSlack = 8;
+  static constexpr size_t kLineLimit = 120;
+
+  struct NumberToken {
+    bool valid = false;
+    bool exact = true;       // fits the fast exact conversion
+    bool negative = false;
+    std::uint64_t mantissa = 0;
+    long exponent10 = 0;     // value = mantissa * 10^exponent10
+  };
+
+  std::istream& input;
+  std::streambuf* source;
+  std::vector<char> buffer;
+  size_t begin, end;  // the characters read ahead and not yet taken
+  bool drained;       // the source has given everything
+  bool ended;         // the input has ended for the reader (eofbit)
+  long line;
+  size_t tokenBegin, tokenEnd;
+  std::string slow;
+
+  // The maps' own form: a plain integer whose next character, within the
+  // buffer, cannot go on a number. Takes it only then. Eight characters are
+  // classified at once (digits of up to seven figures), without a branch
+  // per character.
+  bool PlainInteger(std::uint64_t& m, bool& negative) {
+    const char* from = buffer.data() + begin;
+    const char* last = buffer.data() + end;
+    const char* c = from;
+    negative = *c == '-';
+    if (*c == '-' || *c == '+') ++c;
+    if (!SKYLAG_LITTLE_ENDIAN || last - c <= 8) return ShortPlainInteger(from, c, last, m);
+    std::uint64_t word;
+    std::memcpy(&word, c, 8);
+    const int n = DigitsAhead(word);
+    if (n == 0 || n == 8) return ShortPlainInteger(from, c, last, m);
+    const char next = c[n];
+    if (next == '.' || next == 'e' || next == 'E') return false;
+    m = EightDigits((word - 0x3030303030303030ULL) << (8 * (8 - n)));
+    Take(from, c + n);
+    return true;
+  }
+
+  bool ShortPlainInteger(const char* from, const char* c, const char* last, std::uint64_t& m) {
+    const char* digits = c;
+    m = 0;
+    while (c < last && IsDigit(*c) && c - digits < 19) m = m * 10 + static_cast<unsigned>(*c++ - '0');
+    if (c == digits || c == last || IsDigit(*c) || *c == '.' || *c == 'e' || *c == 'E') return false;
+    Take(from, c);
+    return true;
+  }
+
+  // The number of leading decimal digits among eight characters (the
+  // first in the lowest byte).
+  static int DigitsAhead(std::uint64_t word) {
+    constexpr std::uint64_t high = 0x8080808080808080ULL;
+    const std::uint64_t atLeast0 = (word | high) - 0x3030303030303030ULL;
+    const std::uint64_t atMost9 = 0xB9B9B9B9B9B9B9B9ULL - (word & 0x7F7F7F7F7F7F7F7FULL);
+    const std::uint64_t digit = atLeast0 & atMost9 & ~word & high;
+    const std::uint64_t other = ~digit & high;
+    return other == 0 ? 8 : fastpaths::TrailingZeros(other) / 8;
+  }
+
+  // Four digit values (0 to 9, the first in the lowest byte) as one number.
+  static std::uint64_t FourDigits(std::uint32_t v) {
+    v = v * 10 + (v >> 8);
+    return ((v & 0x00FF00FFu) * (1 + (100u << 16))) >> 16 & 0xFFFFu;
+  }
+
+  // Eight digit values (0 to 9, the first in the lowest byte) as one number.
+  static std::uint64_t EightDigits(std::uint64_t v) {
+    v = v * 10 + (v >> 8);
+    return (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+            (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+           32;
+  }
+
+  // Every other token, by the extractor's whole grammar, reading on when
+  // the token reaches the end of the buffer.
+  Scan General(long double& value) {
+    for (;;) {
+      const char* from = buffer.data() + begin;
+      const char* last = buffer.data() + end;
+      NumberToken token;
+      const char* stop = ScanNumber(from, last, token);
+      if (stop == last && !drained) {
+        More();
+        continue;
+      }
+      Take(from, stop);
+      if (!token.valid) return Scan::Text;
+      return Convert(token, from, stop, value);
+    }
+  }
+
+  Scan Fail() {
+    ended = true;
+    return Scan::End;
+  }
+
+  void Take(const char* from, const char* stop) {
+    tokenBegin = static_cast<size_t>(from - buffer.data());
+    tokenEnd = static_cast<size_t>(stop - buffer.data());
+    begin = tokenEnd;
+    if (begin == end && drained) ended = true;
+  }
+
+  // At least `count` characters ahead, unless the source runs dry first.
+  void Ensure(size_t count) {
+    while (end - begin < count && !drained) Read(count);
+  }
+
+  // More characters than are ahead now: the token may go on.
+  void More() {
+    const size_t ahead = end - begin;
+    while (end - begin == ahead && !drained) Read(ahead + 1);
+  }
+
+  // The buffer keeps kSlack bytes beyond its capacity, so that eight bytes
+  // can be loaded from any position before its end.
+  size_t Capacity() const { return buffer.size() - kSlack; }
+
+  void Read(size_t count) {
+    if (Capacity() - begin < count || begin == end) {
+      std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+      end -= begin;
+      begin = 0;
+    }
+    if (Capacity() < count) buffer.resize((count < 2 * Capacity() ? 2 * Capacity() : count) + kSlack);
+    if (end == Capacity()) buffer.resize(2 * Capacity() + kSlack);
+    const std::streamsize got = source->sgetn(buffer.data() + end, static_cast<std::streamsize>(Capacity() - end));
+    if (got <= 0)
+      drained = true;
+    else
+      end += static_cast<size_t>(got);
+  }
+
+  // White space of any kind, line ends included; false at the end of input.
+  // Blanks are passed eight at a time.
+  bool SkipSpace() {
+    for (;;) {
+      const char* from = buffer.data() + begin;
+      const char* last = buffer.data() + end;
+      const char* c = from;
+      for (;;) {
+        while (SKYLAG_LITTLE_ENDIAN && last - c >= 8) {
+          std::uint64_t word;
+          std::memcpy(&word, c, 8);
+          const int blanks = BlanksAhead(word);
+          c += blanks;
+          if (blanks < 8) break;
+        }
+        while (c < last && *c == ' ') ++c;
+        if (c == last || !IsSpace(*c)) break;
+        if (*c++ == '\n') ++line;
+      }
+      begin += static_cast<size_t>(c - from);
+      if (c < last) return true;
+      if (drained) return false;
+      More();
+    }
+  }
+
+  // The number of leading blanks among eight characters.
+  static int BlanksAhead(std::uint64_t word) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = word ^ 0x2020202020202020ULL;  // a blank becomes 0
+    const std::uint64_t zero = ~(((x & low7) + low7) | x | low7);
+    const std::uint64_t other = ~zero & 0x8080808080808080ULL;
+    return other == 0 ? 8 : fastpaths::TrailingZeros(other) / 8;
+  }
+
+  // The characters that the floating-point extractor takes from `from`, and
+  // the number they form. Returns the first character not taken.
+  static const char* ScanNumber(const char* from, const char* last, NumberToken& token) {
+    const char* c = from;
+    if (c < last && (*c == '+' || *c == '-')) token.negative = *c++ == '-';
+    bool digits = false, point = false;
+    int significant = 0;
+    for (; c < last; ++c) {
+      if (IsDigit(*c)) {
+        digits = true;
+        const unsigned digit = static_cast<unsigned>(*c - '0');
+        if (token.mantissa == 0 && digit == 0) {
+          if (point) --token.exponent10;
+        } else if (significant < 19) {
+          token.mantissa = token.mantissa * 10 + digit;
+          ++significant;
+          if (point) --token.exponent10;
+        } else {
+          token.exact = false;
+        }
+      } else if (*c == '.' && !point) {
+        point = true;
+      } else {
+        break;
+      }
+    }
+    token.valid = digits;
+    if (c < last && (*c == 'e' || *c == 'E') && digits) {
+      ++c;
+      bool negative = false, exponentDigits = false;
+      long exponent = 0;
+      if (c < last && (*c == '+' || *c == '-')) negative = *c++ == '-';
+      for (; c < last && IsDigit(*c); ++c) {
+        exponentDigits = true;
+        if (exponent < 100000) exponent = exponent * 10 + (*c - '0');
+      }
+      token.valid = exponentDigits;
+      token.exponent10 += negative ? -exponent : exponent;
+    }
+    return c;
+  }
+
+  Scan Convert(const NumberToken& token, const char* from, const char* stop, long double& value) {
+    long double v = 0;
+    if (kExactDecimals && token.exact && (token.mantissa == 0 || (token.exponent10 >= -27 && token.exponent10 <= 27))) {
+      v = static_cast<long double>(token.mantissa);
+      if (token.mantissa != 0 && token.exponent10 > 0) v *= kExactPow10[token.exponent10];
+      if (token.mantissa != 0 && token.exponent10 < 0) v /= kExactPow10[-token.exponent10];
+      if (token.negative) v = -v;
+    } else {
+      slow.assign(from, stop);
+      v = std::strtold(slow.c_str(), nullptr);
+      if (std::isinf(v)) return Scan::Range;
+    }
+    value = v;
+    return Scan::Ok;
+  }
+
+  // The largest magnitude that the extractor takes for T: an unsigned type
+  // takes a negated number as it is (and wraps it round).
+  template <class T>
+  static unsigned long long MagnitudeLimit(bool negative) {
+    if (std::is_unsigned<T>::value) return static_cast<unsigned long long>(std::numeric_limits<T>::max());
+    if (negative) return static_cast<unsigned long long>(std::numeric_limits<T>::max()) + 1;
+    return static_cast<unsigned long long>(std::numeric_limits<T>::max());
+  }
+
+  template <class T>
+  static T Signed(unsigned long long magnitude, bool negative) {
+    if (std::is_unsigned<T>::value) {
+      const T m = static_cast<T>(magnitude);
+      return negative ? static_cast<T>(-m) : m;
+    }
+    if (!negative) return static_cast<T>(magnitude);
+    if (magnitude == static_cast<unsigned long long>(std::numeric_limits<T>::max()) + 1)
+      return std::numeric_limits<T>::min();
+    return static_cast<T>(-static_cast<long long>(magnitude));
+  }
+};
+
+}  // namespace numberscanner

@@ -16,7 +16,6 @@
 #include "GNSS/TimeConverse.h"
 #include "GNSS/mjd.h"
 #include "GNSS/ymdhms.h"
-#include "PROGINC/FastPaths.h"
 #include "PROGINC/NumberScanner.h"
 #include "PROGINC/ProgramError.h"
 #include "matrix/matrix.h"
@@ -29,25 +28,6 @@ enum { PROC1 = 0, PROC2 = 1, PROC3 = 2 };
 inline int Unit = DIST;
 inline int ProcType = PROC3;
 }  // namespace ionexns
-
-namespace ionexdatadetail {
-
-// sin z for the zenith distances of satellites above the horizon, 0 to pi/2:
-// above pi/4 as the cosine of pi/2 - z, with pi/2 in two parts of 64 bits,
-// so that the library does not take its slow general argument reduction.
-inline long double Sine(long double z) {
-#if !SKYLAG_X87_LONG_DOUBLE
-  return std::sin(z);
-#else
-  constexpr long double quarterPi = 0.785398163397448309615660845819875721L;
-  constexpr long double halfPiHigh = 1.570796326794896619256404479703093102216L;  // pi/2 to 64 bits
-  constexpr long double halfPiLow = -2.50827880633416601177866354017e-20L;  // pi/2 - halfPiHigh
-  if (z > quarterPi && z <= halfPiHigh) return std::cos((halfPiHigh - z) + halfPiLow);
-  return std::sin(z);
-#endif
-}
-
-}  // namespace ionexdatadetail
 
 class IONEXData {
  public:
@@ -253,20 +233,7 @@ class IONEXData {
     constexpr long double top = INT_MAX - 1;
     if (!(x < top)) return INT_MAX - 1;
     if (x <= -top) return -(INT_MAX - 1);
-#if SKYLAG_X87_LONG_DOUBLE
-    // Rounded in the unit's own mode, then stepped toward zero: a plain
-    // conversion switches the x87 rounding mode twice, which costs more
-    // than the rest of a delay. Within these bounds lrint's long holds the
-    // result also where it has 32 bits.
-    long n = std::lrint(x);
-    if (x >= 0 && n > x)
-      --n;
-    else if (x < 0 && n < x)
-      ++n;
-    return static_cast<int>(n);
-#else
     return static_cast<int>(x);
-#endif
   }
 
   [[noreturn]] static void Inproper(const char* message) { ProgramError("SkyLag", message); }
@@ -453,7 +420,7 @@ inline long double IONEXData::MappingRoot(long double elev) {
   const long double halfPi = 1.5707963267948966;
   const long double z = halfPi - elev * pi / 180;
   const long double sinzenc =
-      static_cast<long double>(ihead.BaseR) / (static_cast<long double>(ihead.BaseR) + ihead.hgt1) * ionexdatadetail::Sine(z);
+      static_cast<long double>(ihead.BaseR) / (static_cast<long double>(ihead.BaseR) + ihead.hgt1) * std::sin(z);
   // cos(arcsin(s)) = sqrt(1 - s*s): the zenith angle at the layer itself is
   // not needed, and the two library calls cost more than the whole cell.
   const long double root = std::sqrt(1 - sinzenc * sinzenc);

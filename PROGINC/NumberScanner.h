@@ -36,13 +36,9 @@ inline constexpr long double kExactPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L, 
                                               1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
                                               1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
-// Stores a whole number m times a positive, normal long double `value`:
-// the plain product, or, in the x87 format, the same product rounded as the
-// x87 unit rounds it (64-bit significand, to nearest, ties to even) by
-// integer arithmetic on the representation: the maps' hundred thousand
-// products then need no 80-bit loads and stores, which are slow.
+// Stores a whole number m times the map's scale, as the number's long
+// double times the scale.
 struct ScaledStore {
-#if !(SKYLAG_X87_LONG_DOUBLE && SKYLAG_UINT128)
   explicit ScaledStore(long double scale) : value(scale) {}
 
   void Put(long double& out, std::uint64_t m, bool negative) const {
@@ -51,50 +47,6 @@ struct ScaledStore {
   }
 
   long double value;
-#else
-  explicit ScaledStore(long double scale) : value(scale) {
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &value, 10);
-    std::memcpy(&significand, bytes, 8);
-    std::uint16_t biased;
-    std::memcpy(&biased, bytes + 8, 2);
-    exponent = static_cast<int>(biased & 0x7fff) - 16383;
-  }
-
-  void Put(long double& out, std::uint64_t m, bool negative) const {
-    std::uint64_t mantissa = 0;
-    int biased = 0;
-    if (m == 1) {
-      mantissa = significand;
-      biased = exponent + 16383;
-    } else if (m != 0) {
-      // m * significand has 66 to 128 bits: keep the top 64, round on the rest.
-      const unsigned __int128 p = static_cast<unsigned __int128>(m) * significand;
-      const std::uint64_t hi = static_cast<std::uint64_t>(p >> 64);
-      const std::uint64_t lo = static_cast<std::uint64_t>(p);
-      const int lz = fastpaths::LeadingZeros(hi);
-      mantissa = (hi << lz) | ((lo >> 1) >> (63 - lz));
-      const std::uint64_t rest = lo << lz;  // its top bit is the half
-      const bool up = (rest >> 63) != 0 && ((rest << 1) != 0 || (mantissa & 1) != 0);
-      int unbiased = 64 - lz + exponent;
-      mantissa += up ? 1 : 0;
-      if (mantissa == 0) {  // rounded up past the top bit
-        mantissa = std::uint64_t{1} << 63;
-        ++unbiased;
-      }
-      biased = unbiased + 16383;
-    }
-    const std::uint16_t head = static_cast<std::uint16_t>(biased | (negative ? 0x8000 : 0));
-    unsigned char bytes[10];
-    std::memcpy(bytes, &mantissa, 8);
-    std::memcpy(bytes + 8, &head, 2);
-    std::memcpy(&out, bytes, 10);
-  }
-
-  long double value;
-  std::uint64_t significand;  // with its explicit top bit
-  int exponent;               // value = significand / 2^63 * 2^exponent
-#endif
 };
 
 // Reads text as an input stream's getline and its formatted number
@@ -324,28 +276,13 @@ class NumberScanner {
   std::string slow;
 
   // The maps' own form: a plain integer whose next character, within the
-  // buffer, cannot go on a number. Takes it only then. Eight characters are
-  // classified at once (digits of up to seven figures), without a branch
-  // per character.
+  // buffer, cannot go on a number. Takes it only then.
   bool PlainInteger(std::uint64_t& m, bool& negative) {
     const char* from = buffer.data() + begin;
     const char* last = buffer.data() + end;
     const char* c = from;
     negative = *c == '-';
     if (*c == '-' || *c == '+') ++c;
-    if (!SKYLAG_LITTLE_ENDIAN || last - c <= 8) return ShortPlainInteger(from, c, last, m);
-    std::uint64_t word;
-    std::memcpy(&word, c, 8);
-    const int n = DigitsAhead(word);
-    if (n == 0 || n == 8) return ShortPlainInteger(from, c, last, m);
-    const char next = c[n];
-    if (next == '.' || next == 'e' || next == 'E') return false;
-    m = EightDigits((word - 0x3030303030303030ULL) << (8 * (8 - n)));
-    Take(from, c + n);
-    return true;
-  }
-
-  bool ShortPlainInteger(const char* from, const char* c, const char* last, std::uint64_t& m) {
     const char* digits = c;
     m = 0;
     while (c < last && IsDigit(*c) && c - digits < 19) m = m * 10 + static_cast<unsigned>(*c++ - '0');
@@ -354,17 +291,7 @@ class NumberScanner {
     return true;
   }
 
-  // The number of leading decimal digits among eight characters (the
-  // first in the lowest byte).
-  static int DigitsAhead(std::uint64_t word) {
-    constexpr std::uint64_t high = 0x8080808080808080ULL;
-    const std::uint64_t atLeast0 = (word | high) - 0x3030303030303030ULL;
-    const std::uint64_t atMost9 = 0xB9B9B9B9B9B9B9B9ULL - (word & 0x7F7F7F7F7F7F7F7FULL);
-    const std::uint64_t digit = atLeast0 & atMost9 & ~word & high;
-    const std::uint64_t other = ~digit & high;
-    return other == 0 ? 8 : fastpaths::TrailingZeros(other) / 8;
-  }
-
+#if SKYLAG_SSE2 && SKYLAG_LITTLE_ENDIAN
   // Four digit values (0 to 9, the first in the lowest byte) as one number.
   static std::uint64_t FourDigits(std::uint32_t v) {
     v = v * 10 + (v >> 8);
@@ -378,6 +305,7 @@ class NumberScanner {
             (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
            32;
   }
+#endif
 
   // Every other token, by the extractor's whole grammar, reading on when
   // the token reaches the end of the buffer.
@@ -440,20 +368,12 @@ class NumberScanner {
   }
 
   // White space of any kind, line ends included; false at the end of input.
-  // Blanks are passed eight at a time.
   bool SkipSpace() {
     for (;;) {
       const char* from = buffer.data() + begin;
       const char* last = buffer.data() + end;
       const char* c = from;
       for (;;) {
-        while (SKYLAG_LITTLE_ENDIAN && last - c >= 8) {
-          std::uint64_t word;
-          std::memcpy(&word, c, 8);
-          const int blanks = BlanksAhead(word);
-          c += blanks;
-          if (blanks < 8) break;
-        }
         while (c < last && *c == ' ') ++c;
         if (c == last || !IsSpace(*c)) break;
         if (*c++ == '\n') ++line;
@@ -463,15 +383,6 @@ class NumberScanner {
       if (drained) return false;
       More();
     }
-  }
-
-  // The number of leading blanks among eight characters.
-  static int BlanksAhead(std::uint64_t word) {
-    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
-    const std::uint64_t x = word ^ 0x2020202020202020ULL;  // a blank becomes 0
-    const std::uint64_t zero = ~(((x & low7) + low7) | x | low7);
-    const std::uint64_t other = ~zero & 0x8080808080808080ULL;
-    return other == 0 ? 8 : fastpaths::TrailingZeros(other) / 8;
   }
 
   // The characters that the floating-point extractor takes from `from`, and

@@ -88,77 +88,15 @@ inline std::uint64_t PutLowDigits(char*& end, std::uint64_t v, int count) {
   return v;
 }
 
-#if SKYLAG_LITTLE_ENDIAN
-// The eight decimal digits of v < 10^8, zero-filled, as the bytes of a word
-// in memory order, most significant first: four and four in the two halves,
-// two and two in their quarters, then one and one, with multiplications
-// that divide exactly in this range (10486 / 2^20 by 100, 103 / 2^10 by 10).
-[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint64_t v) {
-  const std::uint64_t merged = (v / 10000) | ((v % 10000) << 32);
-  const std::uint64_t hundreds = ((merged * 10486) >> 20) & 0x0000007F0000007FULL;
-  const std::uint64_t pairs = ((merged - 100 * hundreds) << 16) + hundreds;
-  std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
-  tens += (pairs - 10 * tens) << 8;
-  return tens + 0x3030303030303030ULL;
-}
-
-// The common case of PutNumber: at most eight digits before the point and
-// P <= 8 after it, stored as whole words straight into the field, left to
-// right, each word's spare bytes overwritten by the next or left beyond the
-// field's end (kSpareBytes). Reading back what was just stored in smaller
-// pieces would stall the processor. nullptr when the number is longer.
-template <int P>
-inline char* PutShortNumber(char* out, std::uint64_t digits, bool negative, int width) {
-  static_assert(P >= 0 && P <= 8, "eight decimals at most");
-  if (digits >= kPow10[P] * 100000000ULL) return nullptr;
-  const std::uint64_t whole = digits / kPow10[P];
-  const int count = DigitCount(whole);
-  const int length = (negative ? 1 : 0) + count + (P > 0 ? 1 + P : 0);
-  const int field = width > length ? width : length;
-  if (field - length <= 16)
-    std::memset(out, ' ', 16);
-  else
-    std::memset(out, ' ', kMaxFieldWidth);
-  char* at = out + field - length;
-  if (negative) *at++ = '-';
-  // The leading zeros are the word's lowest bytes.
-  const std::uint64_t wholeText = EightDigits(whole) >> (8 * (8 - count));
-  std::memcpy(at, &wholeText, 8);
-  at += count;
-  if (P > 0) {
-    *at++ = '.';
-    const std::uint64_t fractionText = EightDigits(digits - whole * kPow10[P]) >> (8 * (8 - P));
-    std::memcpy(at, &fractionText, 8);
-  }
-  return out + field;
-}
-#endif
-
 // Writes `digits` with a point before its last `precision` ones (and a zero
 // before the point when nothing else stands there), a minus sign when
 // `negative`, right-aligned in blanks in `width`. Writes up to
 // kFieldRoom characters at out and returns the end of the field.
 inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width, int precision) {
-  char* end = nullptr;
-#if SKYLAG_LITTLE_ENDIAN
-  switch (precision) {
-    case 0: end = PutShortNumber<0>(out, digits, negative, width); break;
-    case 1: end = PutShortNumber<1>(out, digits, negative, width); break;
-    case 2: end = PutShortNumber<2>(out, digits, negative, width); break;
-    case 3: end = PutShortNumber<3>(out, digits, negative, width); break;
-    case 4: end = PutShortNumber<4>(out, digits, negative, width); break;
-    case 5: end = PutShortNumber<5>(out, digits, negative, width); break;
-    case 6: end = PutShortNumber<6>(out, digits, negative, width); break;
-    case 7: end = PutShortNumber<7>(out, digits, negative, width); break;
-    case 8: end = PutShortNumber<8>(out, digits, negative, width); break;
-  }
-  if (end != nullptr) return end;
-#endif
-  // Digit by digit from the end.
   const int count = DigitCount(digits);
   const int whole = count > precision ? count - precision : 1;
   const int length = (negative ? 1 : 0) + whole + (precision > 0 ? 1 + precision : 0);
-  end = out + (width > length ? width : length);
+  char* const end = out + (width > length ? width : length);
   std::memset(out, ' ', kMaxFieldWidth);
   char* at = end;
   digits = PutLowDigits(at, digits, precision);

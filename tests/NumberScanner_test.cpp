@@ -173,24 +173,6 @@ TEST(NumberScanner, ScaledRowsMatchTheExtractorAndTheProduct) {
   }
 }
 
-TEST(NumberScanner, ScaledStoreRoundsAsTheExtendedProduct) {
-  std::mt19937_64 random(7);
-  for (int exponent : {-5, -3, -2, -1, 0, 1, 2, 7, -300, 300}) {
-    const long double scale = static_cast<long double>(std::pow(10.0, exponent));
-    const numberscanner::ScaledStore store(scale);
-    auto check = [&](std::uint64_t m, bool negative) {
-      long double out = 0;
-      store.Put(out, m, negative);
-      const long double v = static_cast<long double>(m);
-      const long double expected = (negative ? -v : v) * scale;
-      ASSERT_TRUE(SameValue(out, expected)) << m << " x 1e" << exponent;
-    };
-    for (std::uint64_t m = 0; m <= 100000; ++m) check(m, m % 3 == 0);
-    for (int k = 0; k < 200000; ++k) check(random() >> (random() % 64), false);
-    check(~std::uint64_t{0}, true);
-  }
-}
-
 TEST(NumberScanner, LinesAtMost119Characters) {
   struct LineCase {
     std::string text;

@@ -1,127 +1,67 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
-#include <cstring>
-#include <fstream>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
-#include <random>
 #include <sstream>
 #include <string>
-#include <vector>
 
-#include "HeaderLine.h"
+#include "IonexText.h"
 #include "ProcessRun.h"
 #include "Reports.h"
 
-// The tests read the records' fields directly.
-#define private public
-#include "GNSS/IONEXData.h"
-#undef private
-
+using skylagtest::Delay;
+using skylagtest::Ionex;
+using skylagtest::IonexText;
+using skylagtest::Load;
+using skylagtest::Rec;
 using skylagtest::RunInChild;
 
 namespace {
 
-using skylagtest::Rec;
-
 std::string Error(const std::string& message) { return skylagtest::ProgramErrorReport("SkyLag", message); }
 
-std::string Format(const char* format, double a, double b, double c) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, a, b, c);
-  return text;
-}
-
-// An IONEX text made for one test: header, TEC maps and RMS maps, every
-// value from a formula of the map and of the row and column in file order.
-struct Maps {
-  int nMaps = 3;
-  int interval = 7200;
-  int firstSecond = 0;
-  double lat1 = 10, lat2 = -10, dlat = -10;
-  double lon1 = -180, lon2 = 180, dlon = 120;
-  double hgt1 = 450, hgt2 = 450, dhgt = 0;
-  int exponent = -1;
-  bool withInterval = true;
-  bool withRms = true;
-  int perLine = 16;
-  std::function<int(int, int, int)> tec = [](int m, int r, int c) { return 100 * (m + 1) + 10 * r + c; };
-  std::function<int(int, int, int)> rms = [](int m, int r, int c) { return 10 * (m + 1) + r + c; };
-
-  int Rows() const { return static_cast<int>(std::lround((lat2 - lat1) / dlat)) + 1; }
-  int Columns() const { return static_cast<int>(std::lround((lon2 - lon1) / dlon)) + 1; }
-
-  std::string Header() const {
-    std::string h = Rec("     1.0            IONOSPHERE MAPS     GPS", "IONEX VERSION / TYPE");
-    if (withInterval) h += Rec(std::to_string(interval), "INTERVAL");
-    h += Rec(std::to_string(nMaps), "# OF MAPS IN FILE") + Rec("  6371.0", "BASE RADIUS") +
-         Rec(Format("  %6.1f%6.1f%6.1f", hgt1, hgt2, dhgt), "HGT1 / HGT2 / DHGT") +
-         Rec(Format("  %6.1f%6.1f%6.1f", lat1, lat2, dlat), "LAT1 / LAT2 / DLAT") +
-         Rec(Format("  %6.1f%6.1f%6.1f", lon1, lon2, dlon), "LON1 / LON2 / DLON") +
-         Rec(std::to_string(exponent), "EXPONENT") + Rec("DIFFERENTIAL CODE BIASES", "START OF AUX DATA") +
-         Rec("", "END OF HEADER");
-    return h;
-  }
-
-  std::string MapSet(const char* kind, const std::function<int(int, int, int)>& value) const {
-    std::string out;
-    for (int m = 0; m < nMaps; ++m) {
-      out += Rec("     " + std::to_string(m + 1), (std::string("START OF ") + kind + " MAP").c_str());
-      const int second = firstSecond + m * interval;
-      char epoch[64];
-      std::snprintf(epoch, sizeof epoch, "%6d%6d%6d%6d%6d%6d", 2019, 4, 5 + second / 86400, second % 86400 / 3600,
-                    second % 3600 / 60, 0);
-      out += Rec(epoch, "EPOCH OF CURRENT MAP");
-      for (int r = 0; r < Rows(); ++r) {
-        out += Rec(Format("  %6.1f%6.1f%6.1f", lat1 + r * dlat, lon1, lon2) + "   0.0 450.0", "LAT/LON1/LON2/DLON/H");
-        for (int c = 0; c < Columns(); ++c) {
-          char field[16];
-          std::snprintf(field, sizeof field, "%5d", value(m, r, c));
-          out += field;
-          if (c % perLine == perLine - 1 || c == Columns() - 1) out += "\n";
-        }
-      }
-      out += Rec("     " + std::to_string(m + 1), (std::string("END OF ") + kind + " MAP").c_str());
-    }
-    return out;
-  }
-
-  std::string Text() const { return Header() + MapSet("TEC", tec) + (withRms ? MapSet("RMS", rms) : ""); }
-};
-
-void Load(IONEXHeader& hd, IONEXData& data, const std::string& text) {
-  std::istringstream in(text);
-  in >> hd;
-  in >> data;
-}
-
-void LoadFile(IONEXHeader& hd, IONEXData& data, const char* name, int nSat, int nStats) {
-  std::ifstream in(std::string(SKYLAG_TEST_DATA) + "/" + name);
-  hd.nSat = nSat;
-  hd.nStats = nStats;
-  in >> hd;
-  in >> data;
-}
-
-long double Delay(IONEXData& data, long double secd, long double beta, long double la, long double elev = 90,
-                  int unit = ionexns::TEC, int type = ionexns::PROC2, int tecv = 0) {
-  return data.CalcSkyLag(secd, beta, la, elev, unit, type, tecv);
-}
+std::string Data(const char* name) { return std::string(SKYLAG_TEST_DATA) + "/" + name; }
 
 // The same value, the sign of a zero included.
 bool SameBits(long double a, long double b) { return a == b && std::signbit(a) == std::signbit(b); }
 
+// A file value in TEC units, as the default exponent -1 stores it.
+long double Tenths(int value) { return value * static_cast<long double>(0.1); }
+
+// The nearest node of the map at its epoch, as a caller sees it: the value
+// the file gives there, in TEC units at the zenith.
+long double AtNode(IONEXData& data, long double secd, long double beta, long double la, int tecv = 0) {
+  return Delay(data, secd, beta, la, 90, ionexns::TEC, ionexns::PROC1, tecv);
+}
+
+// Two maps of a global grid: 71 rows from 87.5 to -87.5, 73 columns from
+// -180 to 180, in rows of sixteen numbers as the IGS write them; file value
+// 1000 map + 3 row + 7 column, RMS 10 + map + (row + column) % 50.
+IonexText GlobalMaps() {
+  IonexText g;
+  g.nMaps = 2;
+  g.lat1 = 87.5, g.lat2 = -87.5, g.dlat = -2.5;
+  g.lon1 = -180, g.lon2 = 180, g.dlon = 5;
+  g.tec = [](int m, int r, int c) { return 1000 * m + 3 * r + 7 * c; };
+  g.rms = [](int m, int r, int c) { return 10 + m + (r + c) % 50; };
+  return g;
+}
 
 }  // namespace
 
 // Grid sizes.
 
+// The maps of each case hold the rows and heights that the header's numbers
+// give, truncated: a count other than that would misread them. The rows show
+// as the latitudes that give a delay: the first and the last row do, and half
+// a row beyond the last one is refused.
 TEST(IONEXDataSetDimensions, CountsTruncatedFromTheHeader) {
   struct GridCase {
     double lat1, lat2, dlat, hgt1, hgt2, dhgt;
-    int nlat, nhgt;
+    int rows, heights;
   };
   const GridCase cases[] = {
       {87.5, -87.5, -2.5, 450, 450, 0, 71, 1},
@@ -131,46 +71,44 @@ TEST(IONEXDataSetDimensions, CountsTruncatedFromTheHeader) {
       {0, -2.5, 2.5, 450, 450, 0, 0, 1},  // no rows: accepted
   };
   for (const auto& c : cases) {
-    Maps g;
-    g.nMaps = 0;
+    SCOPED_TRACE(std::to_string(c.lat1) + " " + std::to_string(c.lat2) + " " + std::to_string(c.dlat) + ", heights " +
+                 std::to_string(c.hgt1) + " " + std::to_string(c.hgt2) + " " + std::to_string(c.dhgt));
+    IonexText g;
+    g.nMaps = 2;
     g.lat1 = c.lat1, g.lat2 = c.lat2, g.dlat = c.dlat, g.hgt1 = c.hgt1, g.hgt2 = c.hgt2, g.dhgt = c.dhgt;
-    g.lon1 = -180, g.lon2 = 180, g.dlon = 5;
+    g.rows = c.rows, g.heights = c.heights;
     IONEXHeader hd;
     IONEXData data(hd);
-    Load(hd, data, g.Header());
-    EXPECT_EQ(data.nlat, c.nlat) << c.lat1 << " " << c.lat2 << " " << c.dlat;
-    EXPECT_EQ(data.nhgt, c.nhgt) << c.hgt1 << " " << c.hgt2 << " " << c.dhgt;
-    EXPECT_EQ(data.nlon, 73);
-    EXPECT_EQ(data.neph, 0);
-    EXPECT_EQ(data.EPH.NRow(), 0);
+    Load(hd, data, g.Text());
+    // Row i lies at LAT2 - i DLAT and is file row rows - 1 - i.
+    for (int m = 0; m < 2 && c.rows > 0; ++m)
+      for (int i : {0, c.rows - 1})
+        EXPECT_EQ(AtNode(data, 7200 * m, c.lat2 - i * c.dlat, -180), Tenths(g.tec(m, c.rows - 1 - i, 0)));
+    auto r = RunInChild([&] { AtNode(data, 0, c.lat2 - (c.rows + 0.5) * c.dlat, -180); });
+    EXPECT_PROCESS(r, "", Error("LATITUDE FOR IONOSPHERE DELAY INPROPER [iB1]!"), 1);
   }
 }
 
 TEST(IONEXDataSetDimensions, UnusableGridEndsTheProgram) {
   struct BadGrid {
-    std::function<void(Maps&)> change;
+    std::function<void(IonexText&)> change;
     std::string why;
   };
   const BadGrid cases[] = {
-      {[](Maps& g) { g.nMaps = -3; }, "\"# OF MAPS IN FILE\" gives -3 maps"},
-      {[](Maps& g) { g.dlat = 0; }, "the latitude step DLAT is 0"},
-      {[](Maps& g) { g.dlon = 0; }, "the longitude step DLON is 0"},
-      {[](Maps& g) { g.dlat = 10; }, "LAT1 / LAT2 / DLAT give -1 latitude rows"},
-      {[](Maps& g) { g.lon1 = 180, g.lon2 = -180; }, "LON1 / LON2 / DLON give -2 longitude columns"},
-      {[](Maps& g) { g.hgt1 = 450, g.hgt2 = 100, g.dhgt = 50; }, "HGT1 / HGT2 / DHGT give -6 heights"},
-      {[](Maps& g) { g.lat1 = 0, g.lat2 = 9999, g.dlat = 1e-6; }, "LAT1 / LAT2 / DLAT give too many latitude rows"},
-      {[](Maps& g) { g.lon1 = 0, g.lon2 = 9999, g.dlon = -1e-6; }, "LON1 / LON2 / DLON give a negative number of longitude columns"},
+      {[](IonexText& g) { g.nMaps = -3; }, "\"# OF MAPS IN FILE\" gives -3 maps"},
+      {[](IonexText& g) { g.dlat = 0; }, "the latitude step DLAT is 0"},
+      {[](IonexText& g) { g.dlon = 0; }, "the longitude step DLON is 0"},
+      {[](IonexText& g) { g.dlat = 10; }, "LAT1 / LAT2 / DLAT give -1 latitude rows"},
+      {[](IonexText& g) { g.lon1 = 180, g.lon2 = -180; }, "LON1 / LON2 / DLON give -2 longitude columns"},
+      {[](IonexText& g) { g.hgt1 = 450, g.hgt2 = 100, g.dhgt = 50; }, "HGT1 / HGT2 / DHGT give -6 heights"},
+      {[](IonexText& g) { g.lat1 = 0, g.lat2 = 9999, g.dlat = 1e-6; }, "LAT1 / LAT2 / DLAT give too many latitude rows"},
+      {[](IonexText& g) { g.lon1 = 0, g.lon2 = 9999, g.dlon = -1e-6; },
+       "LON1 / LON2 / DLON give a negative number of longitude columns"},
   };
   for (const auto& c : cases) {
-    Maps g;
+    IonexText g;
     c.change(g);
-    std::string text = g.Header();
-    // Steps of a millionth do not fit the generator's fields.
-    for (const char* label : {"LAT1 / LAT2 / DLAT", "LON1 / LON2 / DLON"})
-      if (std::fabs(label[1] == 'A' ? g.dlat : g.dlon) == 1e-6) {
-        const size_t at = text.find(label) - 60;
-        text.replace(at, 60, Rec("     0.09999.0" + std::string(g.dlat < 0 || g.dlon < 0 ? "-1e-06" : "1.0e-6"), label).substr(0, 60));
-      }
+    const std::string text = g.Header();
     auto r = RunInChild([&] {
       IONEXHeader hd;
       IONEXData data(hd);
@@ -179,7 +117,7 @@ TEST(IONEXDataSetDimensions, UnusableGridEndsTheProgram) {
     EXPECT_PROCESS(r, "", Error("IONEX map grid is not usable: " + c.why + "!!!"), 1);
   }
   auto r = RunInChild([] {
-    Maps g;
+    IonexText g;
     g.exponent = 400;
     IONEXHeader hd;
     IONEXData data(hd);
@@ -190,60 +128,57 @@ TEST(IONEXDataSetDimensions, UnusableGridEndsTheProgram) {
 
 // The map section.
 
-TEST(IONEXDataRead, SmallGridStoredFromTheLastRowDown) {
-  IONEXHeader hd;
-  IONEXData data(hd);
-  LoadFile(hd, data, "ionex_3x4_3maps.19i", 3, 2);
-  ASSERT_EQ(data.neph, 3);
-  ASSERT_EQ(data.nlat, 3);
-  ASSERT_EQ(data.nlon, 4);
-  for (int m = 0; m < 3; ++m) {
-    EXPECT_EQ(data.EPH(m).GetMJDay(), 58578u);
-    EXPECT_EQ(data.EPH(m).GetSecond(), 7200 * m);
-    for (int iLat = 0; iLat < 3; ++iLat)
+// ionex_3x4_3maps.19i: file row r lies at latitude 10 - 10 r, column c at
+// longitude -180 + 120 c, map m at 2 m hours; TEC 100 (m + 1) + 10 r + c and
+// RMS 10 (m + 1) + r + c tenths.
+TEST(IONEXDataRead, EveryNodeAtItsLatitudeLongitudeAndEpoch) {
+  Ionex f(Data("ionex_3x4_3maps.19i"));
+  for (int m = 0; m < 3; ++m)
+    for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 4; ++c) {
-        const int r = 2 - iLat;  // row in the file
-        EXPECT_TRUE(SameBits(data.TECVAL(m, 0, iLat, c), (100 * (m + 1) + 10 * r + c) * static_cast<long double>(0.1)))
-            << m << " " << iLat << " " << c;
-        EXPECT_TRUE(SameBits(data.TECRMS(m, 0, iLat, c), (10 * (m + 1) + r + c) * static_cast<long double>(0.1)));
+        SCOPED_TRACE("map " + std::to_string(m) + ", row " + std::to_string(r) + ", column " + std::to_string(c));
+        EXPECT_TRUE(SameBits(AtNode(f.data, 7200 * m, 10 - 10 * r, -180 + 120 * c), Tenths(100 * (m + 1) + 10 * r + c)));
+        EXPECT_TRUE(SameBits(AtNode(f.data, 7200 * m, 10 - 10 * r, -180 + 120 * c, 1), Tenths(10 * (m + 1) + r + c)));
       }
-  }
 }
 
 TEST(IONEXDataRead, GlobalGridInRowsOfSixteenNumbers) {
+  const IonexText g = GlobalMaps();
   IONEXHeader hd;
   IONEXData data(hd);
-  LoadFile(hd, data, "ionex_global_71x73_2maps.19i", 1, 0);
-  ASSERT_EQ(data.nlat, 71);
-  ASSERT_EQ(data.nlon, 73);
-  ASSERT_EQ(data.nhgt, 1);
+  Load(hd, data, g.Text());
   for (int m = 0; m < 2; ++m)
-    for (int iLat = 0; iLat < 71; ++iLat)
+    for (int r = 0; r < 71; ++r)
       for (int c = 0; c < 73; ++c) {
-        const int r = 70 - iLat;
-        ASSERT_TRUE(SameBits(data.TECVAL(m, 0, iLat, c), (1000 * m + 3 * r + 7 * c) * static_cast<long double>(0.1)));
-        ASSERT_TRUE(SameBits(data.TECRMS(m, 0, iLat, c), (10 + m + (r + c) % 50) * static_cast<long double>(0.1)));
+        const long double beta = 87.5 - 2.5 * r, la = -180 + 5 * c;
+        ASSERT_TRUE(SameBits(AtNode(data, 7200 * m, beta, la), Tenths(g.tec(m, r, c)))) << m << " " << r << " " << c;
+        ASSERT_TRUE(SameBits(AtNode(data, 7200 * m, beta, la, 1), Tenths(g.rms(m, r, c)))) << m << " " << r << " " << c;
       }
 }
 
+// A two-digit year in a map epoch is taken as 2019, and 9999 is kept as the
+// marker of a node without a value: both show in the report of a delay that
+// needs the node. The stream is left after the last map.
 TEST(IONEXDataRead, ValuesAndEpochsAsTheFileWritesThem) {
-  Maps g;
+  IonexText g;
   g.nMaps = 1;
   g.tec = [](int, int r, int c) { return r == 0 && c == 0 ? 9999 : 5; };
   std::string text = g.Text();
-  // A two-digit year in a map epoch is taken as 2019; the stream is left
-  // after the last map.
   text.replace(text.find("  2019     4     5     0     0     0"), 6, "    19");
   IONEXHeader hd;
   IONEXData data(hd);
   std::istringstream in(text + "TAIL\n");
   in >> hd;
   in >> data;
-  EXPECT_EQ(data.EPH(0).GetMJDay(), 58578u);
-  EXPECT_TRUE(SameBits(data.TECVAL(0, 0, 2, 0), 9999 * static_cast<long double>(0.1)));
   std::string rest;
   std::getline(in, rest);
   EXPECT_EQ(rest, "TAIL");
+  EXPECT_EQ(AtNode(data, 0, 10, -60), Tenths(5));
+  auto r = RunInChild([&] { AtNode(data, 0, 10, -180); });
+  EXPECT_PROCESS(r, "",
+                 Error("IONEX TEC map 1 (epoch 2019-04-05 00:00:00.0) has no value (9999) at latitude 10, longitude "
+                       "-180, which the delay needs!!!"),
+                 1);
 }
 
 std::string LineOf(const std::string& text, size_t at) {
@@ -255,7 +190,7 @@ TEST(IONEXDataRead, IncompleteMapsEndTheProgram) {
     std::function<std::string(std::string)> change;
     std::function<std::string(const std::string&)> why;
   };
-  const Maps g;
+  const IonexText g;
   const std::string good = g.Text();
   const size_t rms = good.find("START OF RMS MAP");
   const size_t bad = good.find("  201  202");
@@ -290,7 +225,7 @@ TEST(IONEXDataRead, IncompleteMapsEndTheProgram) {
   }
   // An EXPONENT line inside a map is taken for the first row's header, and
   // the text of the real header line ends the reading.
-  Maps six;
+  IonexText six;
   six.dlon = 72;
   std::string text = six.Text();
   const size_t row = text.find("LAT/LON1", text.find("START OF RMS MAP"));
@@ -307,7 +242,7 @@ TEST(IONEXDataRead, IncompleteMapsEndTheProgram) {
 }
 
 TEST(IONEXDataRead, MapEpochOutOfRangeIsTheEpochReport) {
-  Maps g;
+  IonexText g;
   std::string text = g.Text();
   text.replace(text.find("  2019     4     5     2"), 12, "  2019    13");
   skylagtest::ProcessResult r = RunInChild([&] {
@@ -335,14 +270,13 @@ TEST(IONEXDataRead, MapEpochOutOfRangeIsTheEpochReport) {
   EXPECT_PROCESS(r, "", "", 0);
 }
 
-// The delay, on the global grid: 71 rows from 87.5 to -87.5, 73 columns from
-// -180 to 180; map 0 at 00:00, file value 1000 map + 3 row + 7 column.
+// The delay, on the global grid: map 0 at 00:00.
 
 class IONEXDataGlobal : public ::testing::Test {
  protected:
-  void SetUp() override { LoadFile(hd, data, "ionex_global_71x73_2maps.19i", 1, 0); }
+  void SetUp() override { Load(hd, data, GlobalMaps().Text()); }
   // File row r (0 at 87.5) and column c of map 0 in TEC units.
-  static long double Node(int r, int c) { return (3 * r + 7 * c) * static_cast<long double>(0.1); }
+  static long double Node(int r, int c) { return Tenths(3 * r + 7 * c); }
   IONEXHeader hd;
   IONEXData data{hd};
 };
@@ -364,7 +298,7 @@ TEST_F(IONEXDataGlobal, LongitudeCells) {
 }
 
 TEST_F(IONEXDataGlobal, NearestNodeTakesTheSecondOfAPairAtOneHalf) {
-  const long double map1 = 1000 * static_cast<long double>(0.1);
+  const long double map1 = Tenths(1000);
   EXPECT_NEAR(Delay(data, 3600, 86.25, 17.5, 90, ionexns::TEC, ionexns::PROC1), map1 + Node(0, 40), 1e-13);
   EXPECT_NEAR(Delay(data, 3599, 86.26, 17.49, 90, ionexns::TEC, ionexns::PROC1), Node(0, 39), 1e-13);
 }
@@ -422,7 +356,7 @@ TEST_F(IONEXDataGlobal, SingleLayerMapping) {
 // units (exponent 0, values 10 (m + 1) ... in tenths).
 
 long double ConstantMapsDelay(int nMaps, int firstSecond, long double secd, int type) {
-  Maps g;
+  IonexText g;
   g.nMaps = nMaps;
   g.firstSecond = firstSecond;
   g.tec = [](int m, int, int) { return 10 * (m + 1); };
@@ -478,7 +412,7 @@ TEST(IONEXDataDelay, TimesOutsideTheMapsEndTheProgram) {
 }
 
 TEST(IONEXDataDelay, MetresOnL1OrTecUnits) {
-  Maps g;
+  IonexText g;
   g.exponent = 0;
   g.tec = [](int, int, int) { return 10; };
   IONEXHeader hd;
@@ -493,7 +427,7 @@ TEST(IONEXDataDelay, MetresOnL1OrTecUnits) {
 // larot, larot = 30 degrees for maps two hours apart. Values grow with the
 // square of the column (30 degrees a column), so the rotation shows.
 TEST(IONEXDataDelay, RotatedMaps) {
-  Maps g;
+  IonexText g;
   g.nMaps = 2;
   g.exponent = 0;
   g.lat1 = 10, g.lat2 = -10, g.dlat = -20;
@@ -513,7 +447,7 @@ TEST(IONEXDataDelay, RotatedMaps) {
 }
 
 TEST(IONEXDataDelay, TypeOutOfRangeIsCorrectedOnceWithAWarning) {
-  Maps g;
+  IonexText g;
   const std::string text = g.Text();
   auto r = RunInChild([&] {
     IONEXHeader hd;
@@ -533,10 +467,9 @@ TEST(IONEXDataDelay, TypeOutOfRangeIsCorrectedOnceWithAWarning) {
 
 TEST(IONEXDataDelay, NoIntervalEndsTheProgramBeforeDividing) {
   for (const char* interval : {"", "     0", "  -600"}) {
-    Maps g;
-    g.withInterval = false;
-    std::string text = g.Text();
-    if (*interval != '\0') text.insert(text.find('\n') + 1, Rec(interval, "INTERVAL"));
+    IonexText g;
+    const std::string text =
+        skylagtest::ReplaceLine(g.Text(), "INTERVAL", *interval == '\0' ? "" : Rec(interval, "INTERVAL"));
     auto r = RunInChild([&] {
       IONEXHeader hd;
       IONEXData data(hd);
@@ -549,27 +482,20 @@ TEST(IONEXDataDelay, NoIntervalEndsTheProgramBeforeDividing) {
 }
 
 TEST(IONEXDataDelay, NodeWithoutAValueIsNotUsed) {
-  Maps g;
+  IonexText g;
   g.tec = [](int m, int r, int c) { return m == 1 && r == 1 && c == 2 ? 9999 : 100; };  // latitude 0, longitude 60
-  IONEXHeader hd;
-  IONEXData data(hd);
-  const std::string text = g.Text();
-  Load(hd, data, text);
+  const skylagtest::TextFile file(g.Text(), "igsg0950.19i");
+  Ionex f(file.Path());
   // Weighed 0 in time or in the cell, it does not matter.
-  EXPECT_NEAR(Delay(data, 0, 0, 60), 10, 1e-14);
-  EXPECT_NEAR(Delay(data, 7200, 0, -60), 10, 1e-14);
-  EXPECT_NEAR(Delay(data, 7200, 0, 60, 90, ionexns::TEC, ionexns::PROC1, 1), 2.3, 1e-14);
+  EXPECT_NEAR(Delay(f.data, 0, 0, 60), 10, 1e-14);
+  EXPECT_NEAR(Delay(f.data, 7200, 0, -60), 10, 1e-14);
+  EXPECT_NEAR(AtNode(f.data, 7200, 0, 60, 1), 2.3, 1e-14);
   for (int type : {ionexns::PROC1, ionexns::PROC2, ionexns::PROC3}) {
-    auto r = RunInChild([&] {
-      IONEXHeader h;
-      IONEXData d(h);
-      h.source = "igsg0950.19i";
-      Load(h, d, text);
-      Delay(d, 5400, 0.5, 59, 90, ionexns::TEC, type);
-    });
+    auto r = RunInChild([&] { Delay(f.data, 5400, 0.5, 59, 90, ionexns::TEC, type); });
     EXPECT_PROCESS(r, "",
-                   Error("IONEX TEC map 2 of [igsg0950.19i] (epoch 2019-04-05 02:00:00.0) has no value (9999) at "
-                         "latitude 0, longitude 60, which the delay needs!!!"),
+                   Error("IONEX TEC map 2 of [" + file.Path() +
+                         "] (epoch 2019-04-05 02:00:00.0) has no value (9999) at latitude 0, longitude 60, which the "
+                         "delay needs!!!"),
                    1);
   }
 }
@@ -589,7 +515,7 @@ TEST(IONEXDataDelay, BeforeTheMapsAreReadTheEpochListIsNotSet) {
 
 // Rows from south to north: row i holds LAT2 - i DLAT whichever way they run.
 TEST(IONEXDataDelay, RowsFromSouthToNorth) {
-  Maps north, south;
+  IonexText north, south;
   north.tec = [](int, int r, int) { return 100 + 10 * r; };  // rows 10, 0, -10
   south.lat1 = -10, south.lat2 = 10, south.dlat = 10;
   south.tec = [](int, int r, int) { return 120 - 10 * r; };  // rows -10, 0, 10: the same values at each latitude

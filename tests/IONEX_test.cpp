@@ -3,15 +3,15 @@
 #include <iostream>
 #include <string>
 
+#include "IonexText.h"
 #include "ProcessRun.h"
 #include "Reports.h"
 
-// The tests read the records' fields directly.
-#define private public
-#include "GNSS/IONEX.h"
-#undef private
-
+using skylagtest::Ionex;
+using skylagtest::IonexText;
+using skylagtest::Rec;
 using skylagtest::RunInChild;
+using skylagtest::TextFile;
 
 namespace {
 
@@ -19,28 +19,20 @@ std::string Data(const char* name) { return std::string(SKYLAG_TEST_DATA) + "/" 
 
 std::string Error(const std::string& message) { return skylagtest::ProgramErrorReport("SkyLag", message); }
 
-struct Ionex {
-  IONEXHeader header;
-  IONEXData data{header};
-  IONEX ionex{header, data};
-  explicit Ionex(const std::string& file) {
-    ionex.SetFile(file.c_str());
-    ionex.ReadFile();
-  }
-};
+long double Tenths(int value) { return value * static_cast<long double>(0.1); }
 
 }  // namespace
 
+// ionex_3x4_3maps.19i: three satellites, two stations, three maps two hours
+// apart; file row r at latitude 10 - 10 r, column c at -180 + 120 c.
 TEST(IONEXReadFile, PreScanHeaderAndMapsFromOneFile) {
   Ionex f(Data("ionex_3x4_3maps.19i"));
-  EXPECT_EQ(f.header.nSat, 3);
-  EXPECT_EQ(f.header.nStats, 2);
-  EXPECT_EQ(f.header.nMaps, 3);
-  EXPECT_EQ(f.header.source, Data("ionex_3x4_3maps.19i"));
-  EXPECT_EQ(f.data.EPH(2).GetSecond(), 14400);
+  EXPECT_DOUBLE_EQ(static_cast<double>(f.Bias(1)), -2.5e-9);
+  EXPECT_DOUBLE_EQ(static_cast<double>(f.Bias(124)), 1.125e-9);
+  EXPECT_DOUBLE_EQ(static_cast<double>(f.Bias(211)), 3e-9);
   // Map 3, file row 2 (latitude -10), column 3: 100 * 3 + 10 * 2 + 3 tenths.
-  EXPECT_EQ(f.data.TECVAL(2, 0, 0, 3), 323 * static_cast<long double>(0.1));
-  EXPECT_EQ(f.data.TECRMS(2, 0, 0, 3), 35 * static_cast<long double>(0.1));
+  EXPECT_EQ(f.Delay(14400, -10, 180, ionexns::PROC1), Tenths(323));
+  EXPECT_EQ(f.Delay(14400, -10, 180, ionexns::PROC1, 1), Tenths(35));
 }
 
 TEST(IONEXReadFile, TheDelayIsTheDataRecordsWithTypeCorrectedForTheCaller) {
@@ -63,28 +55,42 @@ TEST(IONEXReadFile, TheDelayIsTheDataRecordsWithTypeCorrectedForTheCaller) {
 TEST(IONEXGetDCB, BothFormsOfTheSatelliteNumber) {
   Ionex f(Data("ionex_3x4_3maps.19i"));
   unsigned short r24 = 124;
-  short e11 = 211, minus = -1, g02 = 2;
+  short e11 = 211, g02 = 2, minus = -1;
   EXPECT_DOUBLE_EQ(static_cast<double>(f.ionex.GetDCB(r24)), 1.125e-9);
   EXPECT_DOUBLE_EQ(static_cast<double>(f.ionex.GetDCB(e11)), 3e-9);
-  EXPECT_EQ(f.ionex.sattmp, 211);
   EXPECT_EQ(f.ionex.GetDCB(g02), 0);
   EXPECT_EQ(f.ionex.GetDCB(minus), 0);
-  EXPECT_EQ(f.ionex.sattmp, 65535);
+  // A signed number is taken by its 16 bits: -1 finds satellite 65535, which
+  // a line without a system letter and with the digits "0/" gives.
+  IonexText g;
+  g.nMaps = 0;
+  g.biases = Rec("    0/     5.000     0.100", "PRN / BIAS / RMS");
+  const TextFile file(g.Text());
+  Ionex odd(file.Path());
+  unsigned short top = 65535;
+  EXPECT_DOUBLE_EQ(static_cast<double>(odd.ionex.GetDCB(minus)), 5e-9);
+  EXPECT_DOUBLE_EQ(static_cast<double>(odd.ionex.GetDCB(top)), 5e-9);
 }
 
 TEST(IONEXCheckIFile, CountsEveryBiasLabelUpToTheEndOfTheHeader) {
+  // A comment that names the label counts as a satellite line, so the bias
+  // block is read one line further; "# OF SATELLITES" is not used, and the
+  // line after "END OF HEADER" is not counted.
   Ionex f(Data("ionex_prn_label_in_comment.19i"));
-  // The comment counts as a satellite line; "# OF SATELLITES" is not used,
-  // and the line after "END OF HEADER" is not counted. The bias block is
-  // read one line further: the station line is taken as the third
-  // satellite line.
-  EXPECT_EQ(f.header.nSat, 3);
-  EXPECT_EQ(f.header.nStats, 1);
-  ASSERT_EQ(f.header.Sat.NRow(), 3);
-  EXPECT_EQ(f.header.Sat(1), 2);
-  EXPECT_EQ(f.header.SatDCB(2, 0), 0.0);
-  unsigned short g09 = 9;
-  EXPECT_EQ(f.ionex.GetDCB(g09), 0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(f.Bias(1)), -2.5e-9);
+  EXPECT_DOUBLE_EQ(static_cast<double>(f.Bias(2)), 1.5e-9);
+  EXPECT_EQ(f.Bias(9), 0);
+  // The line that the comment's count reaches is read as a satellite line
+  // though it does not hold the label itself.
+  IonexText g;
+  g.nMaps = 0;
+  g.biases = Rec("   G01    -2.500     0.250", "PRN / BIAS / RMS") + Rec("   G02     1.500     0.250", "COMMENT");
+  const std::string text = skylagtest::InsertBefore(
+      g.Text(), "DIFFERENTIAL CODE BIASES",
+      Rec("The PRN / BIAS / RMS lines give nanoseconds", "COMMENT") + Rec("     1", "# OF SATELLITES"));
+  const TextFile file(text);
+  Ionex counted(file.Path());
+  EXPECT_DOUBLE_EQ(static_cast<double>(counted.Bias(2)), 1.5e-9);
 }
 
 TEST(IONEXReadFile, FileThatCannotBeOpened) {

@@ -1,6 +1,7 @@
-// What the three epoch classes ymdhms, mjd and GPSws share: their class error
-// report, the split of a second of day into hour, minute and second, and the
-// 16-bit fields, seconds and alignment of their text layouts.
+// What the three epoch classes ymdhms, mjd and GPSws and their conversions
+// share: their class error report, the Gregorian leap-year rule, the split
+// of a second of day into hour, minute and second, the 16-bit whole numbers,
+// and the fields, seconds and alignment of their text layouts.
 #pragma once
 
 #include <cmath>
@@ -18,6 +19,9 @@ namespace epochparts {
   std::cout << "     Exiting class " << cls << " ... " << std::endl;
   std::exit(1);
 }
+
+// Gregorian, with no year 0 or before it: those are never leap years.
+inline bool LeapYear(long long year) { return year > 0 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 // A whole number that 16 bits cannot hold (from a second far out of range,
 // negative, or not a number) becomes 65535, which no check accepts, instead

@@ -17,6 +17,7 @@
 #include "GNSS/mjd.h"
 #include "GNSS/ymdhms.h"
 #include "PROGINC/NumberScanner.h"
+#include "funkcije/KotnePretvorbe.h"
 #include "PROGINC/ProgramError.h"
 #include "matrix/matrix.h"
 
@@ -77,7 +78,7 @@ class IONEXData {
     long double fraction;
   };
 
-  std::string Of() const { return ihead.source.empty() ? std::string() : " of [" + ihead.source + "]"; }
+  std::string Of() const { return ihead.Of(); }
 
   [[noreturn]] void Unusable(const std::string& why) const {
     ProgramError("SkyLag", ("IONEX map grid" + Of() + " is not usable: " + why + "!!!").c_str());
@@ -397,7 +398,7 @@ inline long double IONEXData::CalcSkyLag(long double& secd, long double& beta, l
     ProgramWarning("SkyLag", "IONEX DELAY TYPE INCORRECT - USING TYPE 3!");
   }
   if (ihead.interval <= 0)
-    ProgramError("SkyLag", ("IONEX file" + (ihead.source.empty() ? std::string() : " [" + ihead.source + "]") +
+    ProgramError("SkyLag", ("IONEX file" + ihead.Of("") +
                             " has no usable \"INTERVAL\" between its maps (" + std::to_string(ihead.interval) +
                             " seconds)!!!")
                                .c_str());
@@ -416,8 +417,8 @@ inline long double IONEXData::CalcSkyLag(long double& secd, long double& beta, l
 inline long double IONEXData::MappingRoot(long double elev) {
   if (mapping.set && mapping.elev == elev && mapping.baseR == ihead.BaseR && mapping.hgt == ihead.hgt1)
     return mapping.root;
-  const long double pi = 3.141592653589793;
-  const long double halfPi = 1.5707963267948966;
+  const long double pi = anglec::Pi;
+  const long double halfPi = anglec::Pi / 2;
   const long double z = halfPi - elev * pi / 180;
   const long double sinzenc =
       static_cast<long double>(ihead.BaseR) / (static_cast<long double>(ihead.BaseR) + ihead.hgt1) * std::sin(z);

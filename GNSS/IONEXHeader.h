@@ -41,14 +41,6 @@ inline int LeadingInt(const char* text) {
   return static_cast<int>(value);
 }
 
-// Rounded to single precision; a number beyond float becomes infinite
-// rather than undefined.
-inline float Single(double value) {
-  if (value > FLT_MAX) return HUGE_VALF;
-  if (value < -FLT_MAX) return -HUGE_VALF;
-  return static_cast<float>(value);
-}
-
 inline int FieldInt(const char* line, int pos, int width) {
   char field[kLineBuffer];
   substr(line, pos, width, field);
@@ -158,7 +150,7 @@ class IONEXHeader {
   void ParseRVersionType(char* navline) {
     char field[ionexheaderdetail::kLineBuffer];
     substr(navline, 0, 9, field);
-    version = ionexheaderdetail::Single(ionexheaderdetail::LeadingNumber(field));
+    version = Single(ionexheaderdetail::LeadingNumber(field));
     substr(navline, 20, 19, type);
     trim(type);
   }
@@ -204,7 +196,9 @@ class IONEXHeader {
     return true;
   }
 
-  std::string Of() const { return source.empty() ? std::string() : " of [" + source + "]"; }
+  // The file's name in a report, after `lead` (" of [name]"); nothing for
+  // a stream of unknown origin.
+  std::string Of(const char* lead = " of") const { return source.empty() ? std::string() : lead + (" [" + source + "]"); }
 
   [[noreturn]] void Incomplete(std::istream& in, const std::string& awaited) const {
     const std::string line = std::to_string(lines + 1);

@@ -14,6 +14,7 @@
 
 #include "PROGINC/ProgramError.h"
 #include "PROGINC/cstringf.h"
+#include "funkcije/KotnePretvorbe.h"
 
 namespace ionklobucharns {
 
@@ -99,14 +100,6 @@ inline long double ReadExpNumber(const char* navline, ExpNumber n, int shift = 0
   return mantissa * std::pow(10.0, exponent);
 }
 
-// A version beyond the range of float (malformed text) becomes infinite
-// rather than an undefined conversion.
-inline float ToFloat(double v) {
-  if (v > FLT_MAX) return HUGE_VALF;
-  if (v < -FLT_MAX) return -HUGE_VALF;
-  return static_cast<float>(v);
-}
-
 inline constexpr char ErrorName[] = "Klobuchar iono";
 inline constexpr char NotNavigation[] = "FILE VERSION IS NOT \"NAVIGATION DATA\"!!";
 inline constexpr char AlfaNotFinite[] = "ION ALPHA VALUE IS NOT A FINITE NUMBER!!";
@@ -116,8 +109,8 @@ inline constexpr char NoEndOfHeader[] = "END OF HEADER NOT FOUND, HEADER READ TO
 inline constexpr char LineTooLong[] = "HEADER LINE LONGER THAN 99 CHARACTERS, HEADER READ UP TO IT!";
 
 // Model constants in the units of the broadcast message (semicircles, seconds).
-inline constexpr double Pi = 3.141592653589793;
-inline constexpr double TwoPi = 6.283185307179586;
+inline constexpr double Pi = anglec::Pi;
+inline constexpr double TwoPi = 2 * anglec::Pi;
 inline constexpr double PiercePointLimit = 0.416;
 inline constexpr double MinPeriod = 72000;
 inline constexpr double NightDelay = 5e-9;
@@ -194,7 +187,7 @@ class IonKlobuchar {
 
 inline void IonKlobuchar::ParseRVersionType(const char* navline) {
   using namespace ionklobucharns;
-  version = ToFloat(ReadFloat(navline, Version));
+  version = Single(ReadFloat(navline, Version));
   ReadText(navline, Type, type);
 }
 

@@ -42,17 +42,13 @@ inline long long WholePart(long double x) {
   return static_cast<long long>(x);
 }
 
-inline unsigned short Count16(long long x) { return x >= 0 && x <= 65535 ? static_cast<unsigned short>(x) : 65535; }
-
 struct CalendarDate {
   unsigned short year, month, day;
 };
 
 }  // namespace timeconversedetail
 
-inline long LeapYear(long year) {
-  return year > 0 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0) ? 1 : 0;
-}
+inline long LeapYear(long year) { return epochparts::LeapYear(year) ? 1 : 0; }
 
 // Second of day to hour, minute and second. Nothing carries into the day: a
 // second of day less than 1e-10 s below 86400 gives 24:00:00.
@@ -90,7 +86,7 @@ inline CalendarDate DateOfDayNumber(long long dayNumber) {
   // The guess is the true month or the one before it.
   const int guess = static_cast<int>(yday * 0.032);
   const int more = yday - month_day[leap][guess + 1] > 0 ? 1 : 0;
-  return {Count16(year), static_cast<unsigned short>(guess + more + 1),
+  return {epochparts::Count16(static_cast<long double>(year)), static_cast<unsigned short>(guess + more + 1),
           static_cast<unsigned short>(yday - month_day[leap][guess + more])};
 }
 
@@ -162,7 +158,7 @@ inline GPSws mjd2GPSws(const mjd& dt) {
   const unsigned long weeks = days / 7;
   const unsigned long dayInWeek = days - 7 * weeks;
   const long double second = static_cast<double>(dayInWeek) * 86400.0 + dt.GetSecond();
-  result.Set(timeconversedetail::Count16(static_cast<long long>(weeks)), second);
+  result.Set(epochparts::Count16(static_cast<long double>(weeks)), second);
   return result;
 }
 
@@ -202,7 +198,7 @@ inline ymdhms GPSws2ymdhms(const GPSws& gws) {
     ++hour;
   }
   ymdhms result;
-  result.Set(date.year, date.month, date.day, timeconversedetail::Count16(hour), timeconversedetail::Count16(minute),
+  result.Set(date.year, date.month, date.day, epochparts::Count16(hour), epochparts::Count16(minute),
              second);
   return result;
 }

@@ -143,7 +143,7 @@ class ymdhms {
       {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366},
   };
 
-  static bool LeapYear(unsigned short yr) { return yr != 0 && yr % 4 == 0 && (yr % 100 != 0 || yr % 400 == 0); }
+  static bool LeapYear(unsigned short yr) { return epochparts::LeapYear(yr); }
 
   bool TestYear() const { return year >= 1901 && year <= 2199; }
   bool TestMonth() const { return month >= 1 && month <= 12; }

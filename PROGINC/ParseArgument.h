@@ -154,7 +154,7 @@ void GetFileName(const char* arg, Name& file, bool& isFile, bool& verbose, short
 }
 
 inline float ParseFloat(const char* argi, int npos) {
-  return static_cast<float>(std::strtod(parseargumentdetail::ValueText(argi, npos), nullptr));
+  return Single(std::strtod(parseargumentdetail::ValueText(argi, npos), nullptr));
 }
 
 inline double ParseDouble(const char* argi, int npos) { return std::strtod(parseargumentdetail::ValueText(argi, npos), nullptr); }
@@ -248,8 +248,8 @@ inline void ParseSatList(const char* argi, matrix<short>& satprn, int npos) {
 inline void ParseSigPpm(const char* argi, float& sig, float& ppm) {
   double first, second;
   parseargumentdetail::TwoNumbers(argi, 2, first, second);
-  sig = static_cast<float>(first);
-  ppm = static_cast<float>(second);
+  sig = Single(first);
+  ppm = Single(second);
 }
 
 inline void ParseSigPpm(const char* argi, long double& sig, long double& ppm, int pos) {

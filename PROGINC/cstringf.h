@@ -1,9 +1,12 @@
 // Helpers over NUL-terminated character arrays for fixed-column text: cut a
-// field, trim blanks, count and pick words, replace characters and patterns.
+// field, trim blanks, count and pick words, replace characters and patterns,
+// and round a field's number to single precision.
 // Destinations belong to the caller and must hold what is written.
 #pragma once
 
 #include <cctype>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -122,4 +125,13 @@ inline void sreplace(char* nizOrig, const char* ssOrig, const char* ssRep) {
   if (len == 0 || std::strcmp(ssRep, ssOrig) == 0) return;
   for (char* at = std::strstr(nizOrig, ssOrig); at; at = std::strstr(nizOrig, ssOrig))
     std::memcpy(at, ssRep, len);
+}
+
+// A number read from text, rounded to single precision; one beyond the range
+// of float (malformed text) becomes infinite rather than an undefined
+// conversion.
+inline float Single(double value) {
+  if (value > FLT_MAX) return HUGE_VALF;
+  if (value < -FLT_MAX) return -HUGE_VALF;
+  return static_cast<float>(value);
 }

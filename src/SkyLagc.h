@@ -27,6 +27,7 @@
 #include "PROGINC/ProgramError.h"
 #include "PROGINC/cfilef.h"
 #include "PROGINC/cstringf.h"
+#include "funkcije/KotnePretvorbe.h"
 #include "src/TableWriter.h"
 
 class SkyLagc {
@@ -394,7 +395,7 @@ inline void SkyLagc::PrintObs() {
 
   // Geocentric latitude on GRS80, in this order and in extended precision,
   // with the double value of pi widened.
-  const long double pi = 3.141592653589793;
+  const long double pi = anglec::Pi;
   const long double e2 = GRS80.GetESQR();
   long double beta = fi * pi / 180;
   beta = std::atan(std::tan(beta) * (1 - e2)) * 180 / pi;

@@ -113,11 +113,25 @@ inline ProcessResult RunProgram(const std::string& program, const std::vector<st
     if (!start.workDir.empty() && chdir(start.workDir.c_str()) != 0) _exit(126);
     if (start.inChild) start.inChild();
     const std::string& argv0 = start.argv0.empty() ? program : start.argv0;
+    std::vector<std::string> words;
+#ifdef SKYLAG_EMULATOR
+    // A cross-built program runs through the emulator, which sets its argv[0]
+    // with -0: the program reads its own name as an argument too.
+    std::istringstream emulator(SKYLAG_EMULATOR);
+    for (std::string word; emulator >> word;) words.push_back(word);
+    words.push_back("-0");
+    words.push_back(argv0);
+    words.push_back(program);
+    const std::string path = words.front();
+#else
+    words.push_back(argv0);
+    const std::string& path = program;
+#endif
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(argv0.c_str()));
+    for (auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execv(path.c_str(), argv.data());
     _exit(127);
   }
   return detail::Collect(pid, files);

@@ -1,6 +1,6 @@
 // Four-dimensional array of IONEX map values, addressed by epoch, height,
-// latitude row and longitude column, with checked access; large arrays are
-// mapped from the system already zeroed. Uses TECError.
+// latitude row and longitude column, with checked access; where the system
+// can, large arrays are mapped from it already zeroed. Uses TECError.
 #pragma once
 
 #include <climits>
@@ -96,34 +96,14 @@ class TEC {
   // A day's maps take a megabyte each. Pages the system maps and zeroes in
   // one call spare the page fault that each page would otherwise cost when
   // the reader first writes it, which in a short run costs more than reading
-  // its numbers. Small arrays come from the heap.
+  // its numbers: reading a day's file takes a fifth longer without (Linux
+  // x86-64). Small arrays, and every array elsewhere, come from the heap.
   static constexpr std::size_t kMapFrom = std::size_t{1} << 18;
-
-  // Released mappings are kept for the next arrays (the TEC and the RMS maps
-  // of another file read in the same process): zeroing pages already mapped
-  // costs a fraction of mapping fresh ones.
-  struct Spare {
-    void* pages = nullptr;
-    std::size_t bytes = 0;
-  };
-  static constexpr int kSpares = 2;
-  static Spare* Spares() {
-    static Spare spares[kSpares];
-    return spares;
-  }
 
   long double* NewZeroed(std::size_t count) {
 #if SKYLAG_MMAP_POPULATE
     const std::size_t bytes = count * sizeof(long double);
     if (bytes >= kMapFrom) {
-      for (Spare* spare = Spares(); spare != Spares() + kSpares; ++spare) {
-        if (spare->pages == nullptr || spare->bytes < bytes) continue;
-        void* pages = spare->pages;
-        mappedBytes = spare->bytes;
-        *spare = Spare();
-        std::memset(pages, 0, bytes);  // zero bytes are 0.0L
-        return static_cast<long double*>(pages);
-      }
       void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
       if (pages == MAP_FAILED) return nullptr;
       mappedBytes = bytes;
@@ -134,16 +114,10 @@ class TEC {
   }
   void Release() {
 #if SKYLAG_MMAP_POPULATE
-    if (mappedBytes != 0) {
-      Spare* spare = Spares();
-      while (spare != Spares() + kSpares && spare->pages != nullptr) ++spare;
-      if (spare != Spares() + kSpares)
-        *spare = {tec, mappedBytes};
-      else
-        munmap(tec, mappedBytes);
-    } else {
+    if (mappedBytes != 0)
+      munmap(tec, mappedBytes);
+    else
       delete[] tec;
-    }
 #else
     delete[] tec;
 #endif

@@ -117,8 +117,8 @@ TEST(TECResize, AlwaysDropsTheValues) {
   EXPECT_PROCESS(unset, AccessReport("TEC object is not set:  [    0,    0,    0,    0]"), "", 1);
 }
 
-// Arrays of a megabyte and more come from mapped pages, which a released
-// array hands on to the next one: they must come back zeroed.
+// Arrays of a megabyte and more come from mapped pages where the system
+// has them: new arrays come zeroed also after others were filled and freed.
 TEST(TECResize, LargeArraysComeBackZeroed) {
   for (int round = 0; round < 3; ++round) {
     TEC tec, rms;
@@ -131,7 +131,7 @@ TEST(TECResize, LargeArraysComeBackZeroed) {
           ASSERT_EQ(rms(e, 0, i, j), 0.0L) << "round " << round;
           tec(e, 0, i, j) = rms(e, 0, i, j) = 9999;
         }
-    tec.Resize(12, 1, 71, 73);  // smaller: the pages of the larger shape serve it
+    tec.Resize(12, 1, 71, 73);  // a new, smaller shape starts afresh too
     ASSERT_EQ(tec(11, 0, 70, 72), 0.0L);
     tec(11, 0, 70, 72) = 1;
   }

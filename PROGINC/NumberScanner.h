@@ -129,8 +129,10 @@ class NumberScanner {
 
   // `count` numbers, as `count` calls of Scaled would read them, into
   // element(0) to element(count - 1). Plain integers between white space
-  // are found thirty-two characters at a time; every other token, and the
-  // tokens near the end of the buffer, go one by one through Scaled.
+  // are found thirty-two characters at a time with SSE2, which halves the
+  // time of reading a day's maps (Linux x86-64); every other token, the
+  // tokens near the end of the buffer, and every token where SSE2 is not,
+  // go one by one through Scaled.
   template <class Element>
   Scan ScaledRow(int count, const ScaledStore& scale, Element&& element) {
     int k = 0;

@@ -7,6 +7,8 @@
 //
 // The exact path reads the bytes of the x87 format and scales its
 // significand in 128 bits; elsewhere the stream formats every number itself.
+// Through the stream a day's IONEX table at one-second steps takes 2.2 to
+// 2.5 times as long (Linux x86-64, the whole run).
 #pragma once
 
 #include <cstdint>

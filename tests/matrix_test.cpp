@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <string>
 #include <type_traits>
 
@@ -190,6 +191,9 @@ TEST(matrixResize, SizesThatCannotBeHeldAreRefused) {
       {"allocation fails, filled", [] {
          LimitAddressSpace();
          matrix<long double> n(1L << 29, 1, 1.0L);
+         // A matrix nobody looks at may be optimised away with its failed
+         // allocation (Clang does): the address of its array is written out.
+         std::cout << static_cast<const void*>(&n(0, 0));
        },
        Report("Constructor:   ()\nMatrix cannot be allocated:  [536870912,    1]")},
   };

@@ -125,7 +125,7 @@ inline long double Delay(IONEXData& data, long double secd, long double beta, lo
 class TextFile {
  public:
   explicit TextFile(const std::string& text, const std::string& name = "maps0950.19i") {
-    std::string folder = "/tmp/skylag-ionex-XXXXXX";
+    std::string folder = "/tmp/skylag-ionex-text-XXXXXX";
     if (mkdtemp(folder.data()) != nullptr) dir = folder;
     path = dir + "/" + name;
     std::ofstream(path, std::ios::binary) << text;

@@ -1,7 +1,7 @@
 // IONEX texts built by the tests, and reading them as a caller does: from a
 // stream into the header and the maps, or from a file through the IONEX
-// facade, which also counts the bias lines. Uses the IONEX facade, the
-// header-line helper and the child-process runner.
+// facade, which also counts the bias lines. Uses the IONEX facade and the
+// header-line helper.
 #pragma once
 
 #include <stdlib.h>

@@ -115,6 +115,9 @@ inline ProcessResult RunProgram(const std::string& program, const std::vector<st
     const std::string& argv0 = start.argv0.empty() ? program : start.argv0;
     std::vector<std::string> words;
 #ifdef SKYLAG_EMULATOR
+    // Emulated, the program runs tens of times slower: a limit that the
+    // caller set on its time (alarm) is stretched to match.
+    if (const unsigned seconds = alarm(0)) alarm(seconds * 10);
     // A cross-built program runs through the emulator, which sets its argv[0]
     // with -0: the program reads its own name as an argument too.
     std::istringstream emulator(SKYLAG_EMULATOR);

@@ -9,6 +9,8 @@
 #include <iomanip>
 #include <iostream>
 
+#include "PROGINC/FastPaths.h"
+
 namespace epochparts {
 
 // On standard output, after a line end: an empty line when the output stood
@@ -31,13 +33,29 @@ inline unsigned short Count16(long double whole) {
   return whole >= 0 && whole <= 65535 ? static_cast<unsigned short>(static_cast<double>(whole)) : 65535;
 }
 
+// floorl, bit for bit. On the x87 unit floorl switches the rounding mode
+// twice, which in a day's IONEX table at one-second steps (two floors a row)
+// costs a sixth of the whole run. There, adding and taking away 2^63 rounds
+// a positive x below 2^62 to a whole number (the sum's last bit is the
+// units), so one comparison gives the same floor.
+inline long double Floor(long double x) {
+#if SKYLAG_X87_LONG_DOUBLE
+  constexpr long double two62 = 4611686018427387904.0L, two63 = 9223372036854775808.0L;
+  if (!(x > 0 && x < two62)) return std::floor(x);
+  const long double nearest = (x + two63) - two63;
+  return nearest > x ? nearest - 1 : nearest;
+#else
+  return std::floor(x);
+#endif
+}
+
 // Nothing carries into the day: 86400 s gives 24:00:00. The carry of a
 // second a hair below 60 makes every whole second of day split exactly:
 // 3660 s gives 01:01:00 with a second of 0, not 01:00:59.99999.
 inline void SplitDaySecond(long double second, unsigned short& h, unsigned short& m, long double& s) {
   const long double hours = second / 3600;
-  long double hr = std::floor(hours);
-  long double mn = std::floor((hours - hr) * 60);
+  long double hr = Floor(hours);
+  long double mn = Floor((hours - hr) * 60);
   s = ((hours - hr) * 60 - mn) * 60;
   if (std::fabs(s - 60) < 1e-10) {
     s = 0.0L;

@@ -134,3 +134,28 @@ TEST(EpochLayouts, SameTextWhateverAdjustmentTheStreamHolds) {
     }
   }
 }
+
+// The floor that splits the second of day, held to the library's floor bit
+// for bit: every second of a day at 0.1 s steps, accumulated as the delay
+// table does, the neighbours of whole minutes, and values far outside a day.
+TEST(EpochPartsFloor, SameAsTheLibraryFloor) {
+  std::vector<long double> values = {0.0L, -0.0L, 1e-4000L, 4e18L, 5e18L, 1e30L, -1e30L, -0.5L, -1.0L};
+  long double sum = 0;
+  for (int i = 0; i <= 864000; ++i, sum += 0.1L) {
+    const long double hours = sum / 3600;
+    values.push_back(hours);
+    values.push_back((hours - std::floor(hours)) * 60);
+  }
+  for (int whole = 0; whole <= 86400 * 3; whole += 60) {
+    const long double w = whole;
+    for (long double x : {std::nextafter(w, -1.0L), w, std::nextafter(w, 1e9L)}) {
+      values.push_back(x);
+      values.push_back(x / 3600);
+    }
+  }
+  for (long double x : values) {
+    const long double got = epochparts::Floor(x), expected = std::floor(x);
+    ASSERT_TRUE(got == expected && std::signbit(got) == std::signbit(expected))
+        << std::setprecision(25) << x << ": " << got << " " << expected;
+  }
+}

@@ -2,6 +2,8 @@
 // the Klobuchar coefficients of a navigation header and IONEX maps.
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,11 +51,32 @@ const char* const kDayRows[] = {
     " 2017.0020548    57754 64799.2          1.500\n", " 2017.0021689    57754 68399.2          1.500\n",
     " 2017.0022831    57754 71999.2          1.500\n", " 2017.0023972    57754 75599.1          1.500\n",
     " 2017.0025114    57754 79199.1          1.500\n", " 2017.0026255    57754 82799.0          1.500\n",
+    " 2017.0027397    57754 86399.0          1.500\n",
 };
 
-std::string Rows(int first, int last) {
+// The seconds of day of a stepped table's rows as the program adds them up,
+// in this platform's long double. Where it is wider than the x87 format, a
+// sum can land on the other side of a tie of the printed decimal or of the
+// end (a 25th row at 86399.0 for -#23): that is the arithmetic, not a fault.
+std::vector<long double> StepSeconds(long double start, long double end, int delays) {
+  std::vector<long double> seconds;
+  const long double step = (end - start) / (static_cast<long double>(delays) + 1);
+  for (long double s = start; !(s > end); s = s + step) seconds.push_back(s);
+  return seconds;
+}
+
+// A row with its MJD second written as the table writes it.
+std::string WithSecond(std::string row, long double second) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(1) << std::setw(8) << second;
+  return row.replace(22, 8, text.str());
+}
+
+// The rows of kNav through the day for -#23 (24 on x86-64).
+std::string DayRows() {
+  const std::vector<long double> seconds = StepSeconds(0, 86399, 23);
   std::string rows;
-  for (int k = first; k <= last; k++) rows += kDayRows[k];
+  for (size_t k = 0; k < seconds.size(); k++) rows += WithSecond(kDayRows[k], seconds[k]);
   return rows;
 }
 
@@ -84,9 +107,10 @@ TEST(SkyLagTable, HeaderOfTheDefaultRunByteForByte) {
 TEST(SkyLagTable, DelaysPerDayStepThroughTheReferenceDay) {
   Settings s = NavSettings();
   s.end = " 2017-01-01 23:59:59.0  [DEFAULT VALUES]";
-  // 23 delays: 24 rows, the accumulated 25th time lies past 23:59:59.
+  // 23 delays: on x86-64 24 rows, the accumulated 25th time lies past
+  // 23:59:59.
   s.delays = "23";
-  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-#23"}), Table(s, Rows(0, 23)), "", 0);
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-#23"}), Table(s, DayRows()), "", 0);
   s.delays = "1";
   EXPECT_PROCESS(SkyLag({"-i" + kNav, "-#1"}),
                  Table(s, " 2017.0000000    57754     0.0          1.500\n"
@@ -243,16 +267,15 @@ TEST(SkyLagTable, StepShorterThanATenthOfASecondIsWidened) {
                  Table(s, " 2017.0013699    57754 43200.0          4.352\n"),
                  Warning("NUMBER OF CALCULATED IONOSPHERE DELAYS GIVES A TIME STEP SHORTER THAN 0.1 s [using value 0]"),
                  0);
-  // Half a second holds four delays between start and end; the accumulated
-  // fifth step lies a hair past the end, so no row stands at 43200.5. Four
-  // given, a step of exactly 0.1 s, are kept without a warning.
+  // Half a second holds four delays between start and end; on x86-64 the
+  // accumulated fifth step lies a hair past the end, so no row stands at
+  // 43200.5. Four given, a step of exactly 0.1 s, are kept without a warning.
   s.end = " 2017-01-01 12:00:00.5  [MANUALY SET]";
   s.delays = "4";
-  const std::string tenths = Table(s, " 2017.0013699    57754 43200.0          4.352\n"
-                                      " 2017.0013699    57754 43200.1          4.352\n"
-                                      " 2017.0013699    57754 43200.2          4.352\n"
-                                      " 2017.0013699    57754 43200.3          4.352\n"
-                                      " 2017.0013699    57754 43200.4          4.352\n");
+  std::string rows;
+  for (long double second : StepSeconds(43200, 43200.5L, 4))
+    rows += WithSecond(" 2017.0013699    57754 43200.0          4.352\n", second);
+  const std::string tenths = Table(s, rows);
   EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-12:00:00", "-z2017-01-01-12:00:00.5", "-#2147483647"}), tenths,
                  Warning("NUMBER OF CALCULATED IONOSPHERE DELAYS GIVES A TIME STEP SHORTER THAN 0.1 s [using value 4]"),
                  0);

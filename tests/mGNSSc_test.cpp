@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "PROGINC/ProgramError.h"
@@ -22,8 +23,15 @@ long double Read(const ConstantCase& c) {
   return c.held == DOUBLE ? static_cast<long double>(std::strtod(c.text, nullptr)) : std::strtold(c.text, nullptr);
 }
 
-// The 64-bit mantissa and the sign and exponent of the x87 format.
-bool SameBits(long double x, long double y) { return std::memcmp(&x, &y, 10) == 0; }
+bool SameBits(long double x, long double y) { return x == y && std::signbit(x) == std::signbit(y); }
+
+// The long double constants are written to the 64 bits of the x87 format:
+// where long double is that format they are the relations' values exactly;
+// where it is wider, within the 20 digits that they are written with.
+bool HoldsRelation(long double value, long double relation) {
+  if (LDBL_MANT_DIG == 64) return SameBits(value, relation);
+  return std::fabs(value - relation) <= std::fabs(relation) * 1e-19L;
+}
 
 const ConstantCase constants[] = {
     CONSTANT(GPSc, c, "299792458", DOUBLE),
@@ -147,7 +155,7 @@ TEST(mGNSSc, DerivedConstantsFollowTheirRelations) {
       {"Galileo lamb8", GALILEOc::lamb8, GALILEOc::lamb0 / 116.5L},
       {"Galileo lamWL", GALILEOc::lamWL, GALILEOc::lamb1 * GALILEOc::lamb2 / (GALILEOc::lamb2 - GALILEOc::lamb1)},
   };
-  for (const auto& c : cases) EXPECT_TRUE(SameBits(c.value, c.relation)) << c.name;
+  for (const auto& c : cases) EXPECT_TRUE(HoldsRelation(c.value, c.relation)) << c.name;
 }
 
 TEST(GLONASScTables, ZeroFilledBeforeMain) {

@@ -2,6 +2,12 @@
 // (13 TEC and 13 RMS maps of 71 x 73 nodes, rows of 16 numbers a line)
 // beside reading the same file's lines with std::getline alone, and one delay
 // query. The benchmark writes its own file.
+//
+// It reads the file again and again in one process, so its map arrays come
+// from the heap, whose allocator hands the same blocks back: the time is the
+// reading's. Mapping fresh zeroed pages for each read would add what a new
+// run pays once, which bench/Speed_bench measures with whole runs.
+#define SKYLAG_MMAP_POPULATE 0
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -17,8 +17,8 @@
 #include "GNSS/mjd.h"
 #include "GNSS/ymdhms.h"
 #include "PROGINC/NumberScanner.h"
-#include "funkcije/KotnePretvorbe.h"
 #include "PROGINC/ProgramError.h"
+#include "funkcije/KotnePretvorbe.h"
 #include "matrix/matrix.h"
 
 // Units and interpolation methods of the IONEX delay. ionexns::TEC is the

@@ -157,7 +157,9 @@ inline float ParseFloat(const char* argi, int npos) {
   return Single(std::strtod(parseargumentdetail::ValueText(argi, npos), nullptr));
 }
 
-inline double ParseDouble(const char* argi, int npos) { return std::strtod(parseargumentdetail::ValueText(argi, npos), nullptr); }
+inline double ParseDouble(const char* argi, int npos) {
+  return std::strtod(parseargumentdetail::ValueText(argi, npos), nullptr);
+}
 
 // atoi, which is strtol cut to int; strtoll saturates, so a value beyond int
 // is seen and refused.

@@ -112,6 +112,7 @@ TEST(ParseIntegerAndHMS, WholeNumbersBeyondIntAreRefused) {
   const OutOfRangeCase cases[] = {
       {"-#2147483648", false}, {"-#-2147483649", false}, {"-#0122222222222", false}, {"-#99999999999999999999999", false},
       {"-t4294967296:00:00", true}, {"-t0:4294967296:00", true}, {"-t-2147483649", true},
+      {"-t99999999999999999999999", true},
   };
   for (const auto& c : cases) {
     auto r = RunInChild([&] {
@@ -240,6 +241,8 @@ TEST(ParseHMS, SecondsOfDayWithoutRangeTest) {
       {"-t0:0:1.0000000000000000000000000000000000000001", 2, 1},
       {"-t00000000000000000000000000000000000001:00:00", 2, 3600},
       {"-t2147483647", 2, 2147483647.0L * 3600},
+      // A field is read only after the one before it and its colon.
+      {"-t12:x:30", 2, 43200}, {"-t12 :30", 2, 43200}, {"-t1:2: 3", 2, 3723}, {"-t1: 2:3", 2, 3723},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseHMS(std::string(c.arg).c_str(), c.npos), c.seconds) << c.arg;
 }

@@ -13,6 +13,7 @@
 #include "GNSS/GPSws.h"
 #include "GNSS/mjd.h"
 #include "GNSS/ymdhms.h"
+#include "SameValue.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST(EpochPartsFloor, SameAsTheLibraryFloor) {
   }
   for (long double x : values) {
     const long double got = epochparts::Floor(x), expected = std::floor(x);
-    ASSERT_TRUE(got == expected && std::signbit(got) == std::signbit(expected))
+    ASSERT_TRUE(skylagtest::SameValue(got, expected))
         << std::setprecision(25) << x << ": " << got << " " << expected;
   }
 }

@@ -11,6 +11,7 @@
 #include "IonexText.h"
 #include "ProcessRun.h"
 #include "Reports.h"
+#include "SameValue.h"
 
 using skylagtest::Delay;
 using skylagtest::Ionex;
@@ -25,8 +26,7 @@ std::string Error(const std::string& message) { return skylagtest::ProgramErrorR
 
 std::string Data(const char* name) { return std::string(SKYLAG_TEST_DATA) + "/" + name; }
 
-// The same value, the sign of a zero included.
-bool SameBits(long double a, long double b) { return a == b && std::signbit(a) == std::signbit(b); }
+using skylagtest::SameValue;
 
 // A file value in TEC units, as the default exponent -1 stores it.
 long double Tenths(int value) { return value * static_cast<long double>(0.1); }
@@ -137,8 +137,8 @@ TEST(IONEXDataRead, EveryNodeAtItsLatitudeLongitudeAndEpoch) {
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE("map " + std::to_string(m) + ", row " + std::to_string(r) + ", column " + std::to_string(c));
-        EXPECT_TRUE(SameBits(AtNode(f.data, 7200 * m, 10 - 10 * r, -180 + 120 * c), Tenths(100 * (m + 1) + 10 * r + c)));
-        EXPECT_TRUE(SameBits(AtNode(f.data, 7200 * m, 10 - 10 * r, -180 + 120 * c, 1), Tenths(10 * (m + 1) + r + c)));
+        EXPECT_TRUE(SameValue(AtNode(f.data, 7200 * m, 10 - 10 * r, -180 + 120 * c), Tenths(100 * (m + 1) + 10 * r + c)));
+        EXPECT_TRUE(SameValue(AtNode(f.data, 7200 * m, 10 - 10 * r, -180 + 120 * c, 1), Tenths(10 * (m + 1) + r + c)));
       }
 }
 
@@ -151,8 +151,8 @@ TEST(IONEXDataRead, GlobalGridInRowsOfSixteenNumbers) {
     for (int r = 0; r < 71; ++r)
       for (int c = 0; c < 73; ++c) {
         const long double beta = 87.5 - 2.5 * r, la = -180 + 5 * c;
-        ASSERT_TRUE(SameBits(AtNode(data, 7200 * m, beta, la), Tenths(g.tec(m, r, c)))) << m << " " << r << " " << c;
-        ASSERT_TRUE(SameBits(AtNode(data, 7200 * m, beta, la, 1), Tenths(g.rms(m, r, c)))) << m << " " << r << " " << c;
+        ASSERT_TRUE(SameValue(AtNode(data, 7200 * m, beta, la), Tenths(g.tec(m, r, c)))) << m << " " << r << " " << c;
+        ASSERT_TRUE(SameValue(AtNode(data, 7200 * m, beta, la, 1), Tenths(g.rms(m, r, c)))) << m << " " << r << " " << c;
       }
 }
 

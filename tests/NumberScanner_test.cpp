@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "SameValue.h"
+
 using numberscanner::NumberScanner;
 using numberscanner::Scan;
+using skylagtest::SameValue;
 
 namespace {
-
-// The same value, the sign of a zero included.
-bool SameValue(long double a, long double b) { return a == b && std::signbit(a) == std::signbit(b); }
 
 // What the stream's extractor and the scanner leave unread, with the
 // stream's eofbit: the scanner hands its read-ahead back first.

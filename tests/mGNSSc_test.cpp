@@ -9,8 +9,10 @@
 
 #include "PROGINC/ProgramError.h"
 #include "ProcessRun.h"
+#include "SameValue.h"
 
 using skylagtest::RunInChild;
+using skylagtest::SameValue;
 
 namespace {
 
@@ -23,13 +25,11 @@ long double Read(const ConstantCase& c) {
   return c.held == DOUBLE ? static_cast<long double>(std::strtod(c.text, nullptr)) : std::strtold(c.text, nullptr);
 }
 
-bool SameBits(long double x, long double y) { return x == y && std::signbit(x) == std::signbit(y); }
-
 // The long double constants are written to the 64 bits of the x87 format:
 // where long double is that format they are the relations' values exactly;
 // where it is wider, within the 20 digits that they are written with.
 bool HoldsRelation(long double value, long double relation) {
-  if (LDBL_MANT_DIG == 64) return SameBits(value, relation);
+  if (LDBL_MANT_DIG == 64) return SameValue(value, relation);
   return std::fabs(value - relation) <= std::fabs(relation) * 1e-19L;
 }
 
@@ -129,7 +129,7 @@ std::string MatrixRangeReport(const char* what, const char* index, const char* l
 
 TEST(mGNSSc, ConstantsHoldTheirValuesBitForBit) {
   for (const auto& c : constants) {
-    EXPECT_TRUE(SameBits(c.value, Read(c))) << c.name;
+    EXPECT_TRUE(SameValue(c.value, Read(c))) << c.name;
     // A double constant carries no bits beyond a double; a long double one does.
     const bool fitsDouble = static_cast<long double>(static_cast<double>(c.value)) == c.value;
     EXPECT_EQ(fitsDouble, c.held == DOUBLE) << c.name;

@@ -198,7 +198,9 @@ class IONEXHeader {
 
   // The file's name in a report, after `lead` (" of [name]"); nothing for
   // a stream of unknown origin.
-  std::string Of(const char* lead = " of") const { return source.empty() ? std::string() : lead + (" [" + source + "]"); }
+  std::string Of(const char* lead = " of") const {
+    return source.empty() ? std::string() : lead + (" [" + source + "]");
+  }
 
   [[noreturn]] void Incomplete(std::istream& in, const std::string& awaited) const {
     const std::string line = std::to_string(lines + 1);

@@ -25,11 +25,10 @@ namespace tablewriterdetail {
 
 inline constexpr bool kExactPath = SKYLAG_X87_LONG_DOUBLE && SKYLAG_UINT128;
 
-// Longest field of the exact path, blanks included, and the bytes beyond a
-// field's end that writing it may overwrite.
+// Longest field of the exact path, blanks included, and the room it takes:
+// a field is written within its width, after blanks over the whole room.
 inline constexpr int kMaxFieldWidth = 64;
-inline constexpr int kSpareBytes = 8;
-inline constexpr int kFieldRoom = kMaxFieldWidth + kSpareBytes;
+inline constexpr int kFieldRoom = kMaxFieldWidth;
 
 #if SKYLAG_X87_LONG_DOUBLE && SKYLAG_UINT128
 
@@ -226,8 +225,8 @@ class TableWriter {
     const std::ios_base::fmtflags special =
         std::ios_base::showpos | std::ios_base::showpoint | std::ios_base::left | std::ios_base::internal |
         std::ios_base::unitbuf;
-    const bool plain = tablewriterdetail::kExactPath && os.fill() == ' ' && (os.flags() & special) == 0 && os.tie() == nullptr &&
-                       os.getloc() == std::locale::classic() && os.rdbuf() != nullptr;
+    const bool plain = tablewriterdetail::kExactPath && os.fill() == ' ' && (os.flags() & special) == 0 &&
+                       os.tie() == nullptr && os.getloc() == std::locale::classic() && os.rdbuf() != nullptr;
     if (!plain) return;
     buffer = new tablewriterdetail::TableBuffer(os.rdbuf());
     const std::ios_base::iostate state = os.rdstate();

@@ -61,7 +61,7 @@ inline bool Holds(const char* line, const char* label) { return std::strstr(line
 enum class Record {
   BiasBlock, VersionType, PgmRunByDate, FirstEpoch, LastEpoch, Interval, MapCount, MappingFunction,
   ElevationCutoff, StationCount, SatelliteCount, BaseRadius, MapDimension, Heights, Latitudes,
-  Longitudes, Exponent, Observables, Comment, Description, Unknown
+  Longitudes, Exponent, Observables, Comment, Description, EndOfHeader, Unknown
 };
 
 struct Label {
@@ -90,6 +90,10 @@ inline constexpr Label kLabels[] = {
     {"OBSERVABLES USED", Record::Observables},
     {"COMMENT", Record::Comment},
     {"DESCRIPTION", Record::Description},
+    // Headers without a bias block (model products, regional maps, or a
+    // block labelled in mixed case) end here; a COMMENT or DESCRIPTION that
+    // quotes this label is still a comment.
+    {"END OF HEADER", Record::EndOfHeader},
 };
 
 inline Record RecordOf(const char* line) {
@@ -250,6 +254,7 @@ class IONEXHeader {
       case Record::SatelliteCount:
       case Record::Comment:
       case Record::Description:
+      case Record::EndOfHeader:
       case Record::BiasBlock: break;
       case Record::Unknown: Warn(line); break;
     }
@@ -277,12 +282,15 @@ class IONEXHeader {
     SatDCB(i, 1) = static_cast<double>(static_cast<long double>(std::strtod(rms, nullptr)) * 1e-9L);
   }
 
-  void ReadLabels(std::istream& in, char* line) {
+  // Ends at the line that opens the bias block or, in a header without
+  // one, at "END OF HEADER"; gives the record that ended it.
+  ionexheaderdetail::Record ReadLabels(std::istream& in, char* line) {
+    using ionexheaderdetail::Record;
     ymdhms work;  // serves both epoch records
     for (;;) {
-      if (!NextLine(in, line)) Incomplete(in, "the line that holds \"DIFFERENTIAL CODE BIASES\"");
-      const ionexheaderdetail::Record record = ionexheaderdetail::RecordOf(line);
-      if (record == ionexheaderdetail::Record::BiasBlock) return;
+      if (!NextLine(in, line)) Incomplete(in, "the line that holds \"END OF HEADER\"");
+      const Record record = ionexheaderdetail::RecordOf(line);
+      if (record == Record::BiasBlock || record == Record::EndOfHeader) return record;
       TakeRecord(record, line, work);
     }
   }
@@ -314,7 +322,7 @@ class IONEXHeader {
 inline std::istream& operator>>(std::istream& in, IONEXHeader& hd) {
   char line[ionexheaderdetail::kLineBuffer] = "";
   hd.lines = 0;
-  hd.ReadLabels(in, line);
-  hd.ReadBiasBlock(in, line);
+  // Without a bias block no satellite is known: every bias is 0.
+  if (hd.ReadLabels(in, line) == ionexheaderdetail::Record::BiasBlock) hd.ReadBiasBlock(in, line);
   return in;
 }

@@ -293,12 +293,17 @@ TEST(IONEXHeaderRead, IncompleteHeaderEndsTheProgram) {
   // The bias lines are counted in the whole file, comments that name the
   // labels included, however few lines follow.
   const std::string sat = Rec("   G01    -2.500     0.250", "PRN / BIAS / RMS");
+  const std::string station = Rec("   G  ABCD 10000M001         -1.000     0.100", "STATION / BIAS / RMS");
   const IncompleteCase cases[] = {
-      {kVersion + Rec("   900", "INTERVAL"), "the file ends before the line that holds \"DIFFERENTIAL CODE BIASES\""},
+      {kVersion + Rec("   900", "INTERVAL"), "the file ends before the line that holds \"END OF HEADER\""},
       {kVersion + Rec("The PRN / BIAS / RMS lines give nanoseconds", "COMMENT") + kBiasStart + sat,
        "the file ends before satellite bias line 2 of 2"},
       {kVersion + Rec("The STATION / BIAS / RMS lines give nanoseconds", "COMMENT") + kBiasStart + sat,
        "the file ends before station bias line 1 of 1"},
+      // Two satellites and four stations: the count named is the stations'.
+      {kVersion + Rec("STATION / BIAS / RMS: receiver biases", "COMMENT") +
+           Rec("STATION / BIAS / RMS: in nanoseconds", "COMMENT") + kBiasStart + sat + sat + station + station,
+       "the file ends before station bias line 3 of 4"},
       {kVersion + kBiasStart + sat + kBiasEnd, "the file ends before the line that holds \"END OF HEADER\""},
       {kVersion + std::string(112, 'x') + "COMMENT\n" + std::string(120, 'y') + "\n" + kBiasStart + kEnd,
        "line 3 is longer than 119 characters"},
@@ -316,13 +321,35 @@ TEST(IONEXHeaderRead, IncompleteHeaderEndsTheProgram) {
   EXPECT_PROCESS(r, "", Error("IONEX header is incomplete: " + cases[0].reason + "!!!"), 1);
 }
 
-TEST(IONEXHeaderRead, WithoutTheBiasBlockTheLabelLoopRunsIntoTheMaps) {
-  const TextFile file(kVersion + kEnd + Rec("     1", "START OF TEC MAP") + Rec("    -2", "EXPONENT"), "igsg0010.17i");
-  auto r = RunInChild([&] { Ionex f(file.Path()); });
-  EXPECT_PROCESS(r, "",
-                 Warning("END OF HEADER -> UNKNOWN HEADER LABEL") +
-                     Warning("START OF TEC MAP -> UNKNOWN HEADER LABEL") +
-                     Error("IONEX header of [" + file.Path() +
-                           "] is incomplete: the file ends before the line that holds \"DIFFERENTIAL CODE BIASES\"!!!"),
-                 1);
+TEST(IONEXHeaderRead, WithoutABiasBlockTheHeaderEndsAtItsLastLine) {
+  // Model products and regional maps have no bias block: the header ends at
+  // "END OF HEADER", every bias is 0. A comment that quotes that label is
+  // still a comment, or the records after it would be lost.
+  const IonexText g;
+  const std::string noBlock =
+      InsertAfter(ReplaceLine(g.Text(), "DIFFERENTIAL CODE BIASES", ""), "IONEX VERSION / TYPE",
+                  Rec("maps follow the END OF HEADER line", "COMMENT"));
+  // A block labelled in mixed case is no bias block: its lines are unknown.
+  const std::string mixedCase = ReplaceLine(g.Text(), "DIFFERENTIAL CODE BIASES",
+                                            Rec("Differential code biases [P1-P2]", "START OF AUX DATA") +
+                                                Rec("   G01    -2.500     0.250", "PRN / BIAS / RMS") +
+                                                Rec("Differential code biases [P1-P2]", "END OF AUX DATA"));
+  const auto unknown = [](const std::string& label) { return Warning(label + " -> UNKNOWN HEADER LABEL"); };
+  struct NoBlockCase {
+    const std::string& text;
+    std::string warnings;
+  };
+  const NoBlockCase cases[] = {
+      {noBlock, ""},
+      {mixedCase, unknown("START OF AUX DATA") + unknown("PRN / BIAS / RMS") + unknown("END OF AUX DATA")},
+  };
+  for (const auto& c : cases) {
+    const TextFile file(c.text);
+    auto r = RunInChild([&] {
+      Ionex f(file.Path());
+      std::cout << static_cast<double>(f.Delay(3600, 0, -60)) << " " << static_cast<double>(f.Bias(1));
+    });
+    // Half way between the first two maps at file row 1, column 1.
+    EXPECT_PROCESS(r, "16.1 0", c.warnings, 0);
+  }
 }

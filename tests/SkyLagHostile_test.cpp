@@ -68,7 +68,7 @@ TEST(SkyLagHostile, IonexFilesEndInTheirReport) {
   const std::string cutMidRow = kIonex.substr(0, kIonex.find("  210  211") + 7);
   const HostileIonexCase cases[] = {
       {"an empty file", "",
-       "header", "is incomplete: the file ends before the line that holds \"DIFFERENTIAL CODE BIASES\""},
+       "header", "is incomplete: the file ends before the line that holds \"END OF HEADER\""},
       {"a file of NUL bytes", std::string(4096, '\0'), "header", "is incomplete: line 1 is longer than 119 characters"},
       {"a line of 10,000 characters",
        Replace("# OF SATELLITES", std::string(9940, 'x') + "COMMENT\n"),

@@ -224,6 +224,47 @@ class IONEXData {
     ReadMapSet(in, TECVAL, "TEC", true);
     ReadMapSet(in, TECRMS, "RMS", false);
     in.Finish();
+    WarnUnevenEpochs();
+  }
+
+  // A map epoch as the reports write it: 2019-04-05 14:00:00.0.
+  static std::string EpochText(const mjd& epoch) {
+    const ymdhms t = mjd2ymdhms(epoch);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%04.1Lf", unsigned{t.GetYear()}, unsigned{t.GetMonth()},
+                  unsigned{t.GetDay()}, unsigned{t.GetHour()}, unsigned{t.GetMinute()}, t.GetSecond());
+    return text;
+  }
+
+  // The epoch `seconds` after `first`, or those seconds where that epoch
+  // lies beyond the calendar's years.
+  static std::string EpochAfter(const mjd& first, long double seconds) {
+    const long double total = first.GetSecond() + seconds;
+    const long double days = std::floor(total / 86400);
+    const long double day = first.GetMJDay() + days;
+    const long double firstDay = ymdhms2mjd(ymdhms(1901, 1, 1, 0, 0, 0)).GetMJDay();
+    const long double lastDay = ymdhms2mjd(ymdhms(2199, 12, 31, 0, 0, 0)).GetMJDay();
+    if (!(day >= firstDay && day <= lastDay)) return std::to_string(static_cast<long long>(seconds)) + " s after the first map";
+    return EpochText(mjd(static_cast<unsigned long>(day), total - days * 86400));
+  }
+
+  // The delay places map k at the first map's epoch plus k intervals and
+  // never looks at the epochs: a map left out of the file would silently
+  // give the next map's values. Only the first such map is named. A header
+  // without a usable INTERVAL is refused by the delay itself.
+  void WarnUnevenEpochs() {
+    const int interval = ihead.interval;
+    if (interval <= 0) return;
+    for (int k = 1; k < neph; ++k) {
+      const long double expected = static_cast<long double>(k) * interval;
+      if (std::fabs((EPH(k) - EPH(0)) - expected) < 1) continue;
+      ProgramWarning("SkyLag", ("IONEX TEC map " + std::to_string(k + 1) + Of() + " is dated " + EpochText(EPH(k)) +
+                                ", where the first map and the INTERVAL of " + std::to_string(interval) +
+                                " s give " + EpochAfter(EPH(0), expected) +
+                                ": the delay takes the maps as evenly spaced!")
+                                   .c_str());
+      return;
+    }
   }
 
   // Delay helpers.
@@ -315,16 +356,12 @@ class IONEXData {
   }
 
   [[noreturn]] void NoValue(int it, int ib, int il, int tecv) {
-    const ymdhms epoch = mjd2ymdhms(EPH(it));
     const double latitude = static_cast<double>(ihead.lat2 - ib * static_cast<long double>(ihead.dlat));
     const double longitude = static_cast<double>(ihead.lon1 + il * static_cast<long double>(ihead.dlon));
-    char when[64], where[96];
-    std::snprintf(when, sizeof when, " (epoch %04u-%02u-%02u %02u:%02u:%04.1Lf)", unsigned{epoch.GetYear()},
-                  unsigned{epoch.GetMonth()}, unsigned{epoch.GetDay()}, unsigned{epoch.GetHour()},
-                  unsigned{epoch.GetMinute()}, epoch.GetSecond());
+    char where[96];
     std::snprintf(where, sizeof where, " has no value (9999) at latitude %g, longitude %g", latitude, longitude);
     ProgramError("SkyLag", (std::string("IONEX ") + (tecv == 0 ? "TEC" : "RMS") + " map " + std::to_string(it + 1) +
-                            Of() + when + where + ", which the delay needs!!!")
+                            Of() + " (epoch " + EpochText(EPH(it)) + ")" + where + ", which the delay needs!!!")
                                .c_str());
   }
 

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "IonexText.h"
 #include "ProcessRun.h"
@@ -116,14 +117,19 @@ TEST(IONEXDataSetDimensions, UnusableGridEndsTheProgram) {
     });
     EXPECT_PROCESS(r, "", Error("IONEX map grid is not usable: " + c.why + "!!!"), 1);
   }
-  auto r = RunInChild([] {
-    IonexText g;
-    g.exponent = 400;
-    IONEXHeader hd;
-    IONEXData data(hd);
-    Load(hd, data, g.Text());
-  });
-  EXPECT_PROCESS(r, "", Error("IONEX maps cannot be scaled: EXPONENT 400 is out of range!!!"), 1);
+  // A scale of infinity, or of 0 (every value would read 0), before any map
+  // is read.
+  for (int exponent : {400, -400}) {
+    auto r = RunInChild([exponent] {
+      IonexText g;
+      g.exponent = exponent;
+      IONEXHeader hd;
+      IONEXData data(hd);
+      Load(hd, data, g.Text());
+    });
+    EXPECT_PROCESS(r, "",
+                   Error("IONEX maps cannot be scaled: EXPONENT " + std::to_string(exponent) + " is out of range!!!"), 1);
+  }
 }
 
 // The map section.
@@ -223,6 +229,29 @@ TEST(IONEXDataRead, IncompleteMapsEndTheProgram) {
     });
     EXPECT_PROCESS(r, "", Error("IONEX maps are incomplete: " + c.why(text) + "!!!"), 1);
   }
+  // Rows of 73 numbers over five lines, as global maps write them: the
+  // report names the line of the bad number itself, the first of its line or
+  // one in the middle, in a later row of a later map.
+  const IonexText global = GlobalMaps();
+  for (int column : {40, 48}) {
+    std::string text = global.Text();
+    size_t row = text.find("START OF TEC MAP", text.find("START OF TEC MAP") + 1);
+    for (int r = 0; r <= 3; ++r) row = text.find("LAT/LON1/LON2/DLON/H", row + 1);
+    size_t at = text.find('\n', row) + 1;
+    for (int line = 0; line < column / 16; ++line) at = text.find('\n', at) + 1;
+    at += 5 * (column % 16);
+    text.replace(at, 5, "  x12");
+    SCOPED_TRACE("column " + std::to_string(column));
+    auto r = RunInChild([&] {
+      IONEXHeader hd;
+      IONEXData data(hd);
+      Load(hd, data, text);
+    });
+    EXPECT_PROCESS(r, "",
+                   Error("IONEX maps are incomplete: line " + LineOf(text, at) +
+                         " holds text where a number of TEC map 2 of 2 is expected!!!"),
+                   1);
+  }
   // An EXPONENT line inside a map is taken for the first row's header, and
   // the text of the real header line ends the reading.
   IonexText six;
@@ -268,6 +297,51 @@ TEST(IONEXDataRead, MapEpochOutOfRangeIsTheEpochReport) {
     Load(hd, data, lateRms);
   });
   EXPECT_PROCESS(r, "", "", 0);
+}
+
+// Map k is taken to stand k intervals after the first map: a map whose epoch
+// is 1 s or more away from that is named, the first one only, and the maps
+// are read on. Here the third of four maps two hours apart is moved; with
+// the 04:00 map left out, the maps after it all stand two hours late.
+TEST(IONEXDataRead, UnevenMapEpochsDrawOneWarning) {
+  struct UnevenCase {
+    std::vector<const char*> epochs;  // of TEC maps 3 and 4
+    std::string warning;
+  };
+  const auto warning = [](const std::string& map, const std::string& dated, const std::string& expected) {
+    return skylagtest::ProgramWarningReport("SkyLag", "IONEX TEC map " + map + " of [FILE] is dated 2019-04-05 " +
+                                                          dated + ", where the first map and the INTERVAL of 7200 s "
+                                                          "give 2019-04-05 " + expected +
+                                                          ": the delay takes the maps as evenly spaced!");
+  };
+  const UnevenCase cases[] = {
+      {{"  2019     4     5     4     0     0.9", "  2019     4     5     5    59    59.1"}, ""},
+      {{"  2019     4     5     4     0     1", "  2019     4     5     6     0     0"},
+       warning("3", "04:00:01.0", "04:00:00.0")},
+      {{"  2019     4     5     6     0     0", "  2019     4     5     8     0     0"},
+       warning("3", "06:00:00.0", "04:00:00.0")},
+      {{"  2019     4     5     4     0     0", "  2019     4     5     5     0     0"},
+       warning("4", "05:00:00.0", "06:00:00.0")},
+  };
+  IonexText g;
+  g.nMaps = 4;
+  for (const auto& c : cases) {
+    std::string text = g.Text();
+    size_t map = text.find("START OF TEC MAP", text.find("START OF TEC MAP") + 1);
+    for (const char* epoch : c.epochs) {
+      map = text.find("START OF TEC MAP", map + 1);
+      skylagtest::ReplaceLineAt(text, text.find('\n', map) + 1, Rec(epoch, "EPOCH OF CURRENT MAP"));
+    }
+    const skylagtest::TextFile file(text);
+    auto r = RunInChild([&] {
+      Ionex f(file.Path());
+      // The maps stay where the interval puts them: 06:00 is the fourth.
+      std::cout << static_cast<double>(AtNode(f.data, 21600, 10, -180));
+    });
+    std::string expected = c.warning;
+    if (!expected.empty()) expected.replace(expected.find("FILE"), 4, file.Path());
+    EXPECT_PROCESS(r, "40", expected, 0);
+  }
 }
 
 // The delay, on the global grid: map 0 at 00:00.

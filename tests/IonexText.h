@@ -102,9 +102,14 @@ inline std::string InsertAfter(std::string text, const std::string& label, const
   return text.insert(text.find('\n', text.find(label)) + 1, lines);
 }
 
+// The line that begins at `start` replaced by `lines`.
+inline void ReplaceLineAt(std::string& text, size_t start, const std::string& lines) {
+  text.replace(start, text.find('\n', start) + 1 - start, lines);
+}
+
 inline std::string ReplaceLine(std::string text, const std::string& label, const std::string& lines) {
-  const size_t start = LineStart(text, label);
-  return text.replace(start, text.find('\n', start) + 1 - start, lines);
+  ReplaceLineAt(text, LineStart(text, label), lines);
+  return text;
 }
 
 // Header and maps from one stream, as the facade reads them, but without its

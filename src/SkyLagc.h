@@ -269,7 +269,8 @@ inline void SkyLagc::CheckSettings() {
     nCalc = 0;
   }
   // Without -s and -z: one instant when no number of delays is given, else the
-  // whole reference day.
+  // whole reference day. Without -z and without a number of delays the end is
+  // the start, so that the one row stands at whatever time -s gives.
   if (!idateS) {
     dateS = date;
     if (nCalc != 0) {
@@ -279,8 +280,12 @@ inline void SkyLagc::CheckSettings() {
     }
   }
   if (!idateE) {
-    dateE = date;
-    if (nCalc != 0) dateE.SetDaySecond(86399);
+    if (nCalc == 0) {
+      dateE = dateS;
+    } else {
+      dateE = date;
+      dateE.SetDaySecond(86399);
+    }
   }
   if (!iIonType) {
     switch (ikfile[std::strlen(ikfile) - 1]) {

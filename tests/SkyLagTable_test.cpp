@@ -130,10 +130,14 @@ TEST(SkyLagTable, StartAndEndChooseTheSpan) {
                           " 2017.0015982    57754 50400.0          4.352\n"
                           " 2017.0018265    57754 57600.0          3.265\n"),
                  "", 0);
-  // Without -# one row at the start epoch.
+  // Without -# one row at the start epoch; without -z too, the end is the
+  // start, so that row is there whatever time the start gives.
   s.delays = "0";
-  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-10:00:00", "-z2017-01-01-16:00:00"}),
-                 Table(s, " 2017.0011416    57754 36000.0          3.265\n"), "", 0);
+  const std::string row = " 2017.0011416    57754 36000.0          3.265\n";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-10:00:00", "-z2017-01-01-16:00:00"}), Table(s, row), "", 0);
+  s.end = " 2017-01-01 10:00:00.0  [DEFAULT VALUES]";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-10:00:00"}), Table(s, row), "", 0);
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-10:00:00", "-#0"}), Table(s, row), "", 0);
 }
 
 TEST(SkyLagTable, StartAtTheEndOfTheDayKeepsTheMjdOfEachRow) {

@@ -177,6 +177,8 @@ class NumberScanner {
                   run <= 4 ? FourDigits(static_cast<std::uint32_t>(digits) << (8 * (4 - run)))
                            : EightDigits(digits << (8 * (8 - run))),
                   false);
+        tokenBegin = begin + start;  // Token() gives what the plain path's Take would
+        tokenEnd = tokenBegin + run;
         starts &= starts - 1;
         if (++k == count) {
           pos = start + run;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
@@ -157,18 +158,29 @@ TEST(NumberScanner, ScaledRowsMatchTheExtractorAndTheProduct) {
   for (int exponent : {-1, 0, -3}) {
     const long double scale = static_cast<long double>(std::pow(10.0, exponent));
     const numberscanner::ScaledStore store(scale);
-    std::istringstream reference(text), scanned(text);
+    std::istringstream reference(text), scanned(text), words(text);
     NumberScanner in(scanned, 1);
     std::vector<long double> row(columns);
+    std::string word;
+    long lineEnds = 0;
+    size_t counted = 0;
     for (int r = 0; r < rows; ++r) {
       ASSERT_EQ(in.ScaledRow(columns, store, [&](int c) -> long double& { return row[c]; }), Scan::Ok) << r;
       for (int c = 0; c < columns; ++c) {
         long double v = 0;
         reference >> v;
+        words >> word;
         const long double expected = v * scale;
         ASSERT_TRUE(SameValue(row[c], expected)) << "row " << r << " column " << c << ": " << row[c] << " "
                                                 << expected;
       }
+      // The fast rows leave the last token and the line where the plain
+      // path leaves them: the reports quote both.
+      const size_t after = static_cast<size_t>(words.tellg());
+      lineEnds += std::count(text.begin() + static_cast<long>(counted), text.begin() + static_cast<long>(after), '\n');
+      counted = after;
+      ASSERT_EQ(in.Token(), word) << "row " << r;
+      ASSERT_EQ(in.LineNumber(), lineEnds + 1) << "row " << r;
     }
   }
 }

@@ -15,10 +15,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,7 +45,10 @@ struct Inputs {
 const Inputs& Files() {
   static const Inputs* files = [] {
     char pattern[] = "/tmp/skylag-speed-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
+    if (mkdtemp(pattern) == nullptr) {
+      std::fprintf(stderr, "Speed_bench: cannot make a folder for the inputs under /tmp: %s\n", std::strerror(errno));
+      std::exit(1);
+    }
     Inputs* in = new Inputs;
     in->dir = pattern;
     in->ionex = (in->dir / "bnch0010.25i").string();
@@ -75,7 +80,11 @@ double TimedRun(const std::vector<std::string>& args) {
   std::vector<char*> argv = Argv(args);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
+  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  if (failed != 0) {
+    std::fprintf(stderr, "Speed_bench: cannot start %s: %s\n", argv[0], std::strerror(failed));
+    std::exit(1);
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
@@ -112,7 +121,7 @@ double Median(std::vector<double> v) {
 
 struct Summary {
   const char* name;
-  double target, median, wcMedian;
+  double median, wcMedian;
   long maxRssKiB, wcMaxRssKiB;
 };
 std::vector<Summary> summaries;
@@ -136,7 +145,7 @@ std::vector<std::string> Arguments(Road road) {
   return {};
 }
 
-void WholeRun(benchmark::State& state, Road road, const char* name, double target) {
+void WholeRun(benchmark::State& state, Road road, const char* name) {
   const std::vector<std::string> wc = {"wc", "-l", Files().ionex};
   const std::vector<std::string> skylag = Arguments(road);
   std::vector<double> wcTimes, times;
@@ -156,33 +165,58 @@ void WholeRun(benchmark::State& state, Road road, const char* name, double targe
   state.counters["ratio"] = median / wcMedian;
   state.counters["wc_ms"] = wcMedian * 1e3;
   state.counters["peak_KiB"] = static_cast<double>(rss);
-  summaries.push_back({name, target, median, wcMedian, rss, wcRss});
+  summaries.push_back({name, median, wcMedian, rss, wcRss});
 }
 
-void BM_ReadAndOneDelay(benchmark::State& state) { WholeRun(state, ReadOneDelay, "read + one delay (-i FILE -c)", 2.4); }
-void BM_DayIonex(benchmark::State& state) {
-  WholeRun(state, DayIonex, "a day at 1 s, IONEX (-#86399 -e30 -a90 -c)", 19);
-}
+void BM_ReadAndOneDelay(benchmark::State& state) { WholeRun(state, ReadOneDelay, "read + one delay (-i FILE -c)"); }
+void BM_DayIonex(benchmark::State& state) { WholeRun(state, DayIonex, "a day at 1 s, IONEX (-#86399 -e30 -a90 -c)"); }
 void BM_DayKlobuchar(benchmark::State& state) {
-  WholeRun(state, DayKlobuchar, "a day at 1 s, Klobuchar (-#86399 -e30 -a90 -c)", 5);
+  WholeRun(state, DayKlobuchar, "a day at 1 s, Klobuchar (-#86399 -e30 -a90 -c)");
 }
 
 BENCHMARK(BM_ReadAndOneDelay)->Iterations(101)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayIonex)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayKlobuchar)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// As posix_spawnp finds it: a name with a slash as it stands, any other on
+// PATH. Checked before the runs, since every run of a program that is not
+// there would only count as a failed one.
+bool Runnable(const std::string& program) {
+  const auto runnable = [](const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && access(path.c_str(), X_OK) == 0;
+  };
+  if (program.find('/') != std::string::npos) return runnable(program);
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path != nullptr ? path : "";
+  for (size_t start = 0;;) {
+    const size_t colon = dirs.find(':', start);
+    const std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (runnable((dir.empty() ? std::string(".") : dir) + "/" + program)) return true;
+    if (colon == std::string::npos) return false;
+    start = colon + 1;
+  }
+}
+
 }  // namespace
 
-// Google Benchmark's table first, then the ratios against their targets.
+// Google Benchmark's table first, then the medians and their ratios.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const std::string program = Program();
+  if (!Runnable(program)) {
+    const char* other = std::getenv("SKYLAG_BENCH_BINARY");
+    std::fprintf(stderr, "Speed_bench: %s%s is no executable file\n",
+                 other != nullptr && other[0] != '\0' ? "SKYLAG_BENCH_BINARY=" : "", program.c_str());
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nWhole runs of %s against wc -l on the same %.2f MB file (medians):\n", Program().c_str(),
+  std::printf("\nWhole runs of %s against wc -l on the same %.2f MB file (medians):\n", program.c_str(),
               std::filesystem::file_size(Files().ionex) / 1e6);
   for (const Summary& s : summaries)
-    std::printf("  %-48s %8.2f ms  wc -l %6.2f ms  ratio %6.2fx  (target <= %gx)  peak %ld KiB (wc %ld KiB)\n", s.name,
-                s.median * 1e3, s.wcMedian * 1e3, s.median / s.wcMedian, s.target, s.maxRssKiB, s.wcMaxRssKiB);
+    std::printf("  %-48s %8.2f ms  wc -l %6.2f ms  ratio %6.2fx  peak %ld KiB (wc %ld KiB)\n", s.name, s.median * 1e3,
+                s.wcMedian * 1e3, s.median / s.wcMedian, s.maxRssKiB, s.wcMaxRssKiB);
   return 0;
 }

@@ -15,6 +15,15 @@ cd "$(dirname "$0")/.."
 seconds=${1:-1800}
 root=$PWD
 work=$root/fuzz/out
+
+# afl-cmin, which minimises the queues at the end, refuses to work in or on
+# anything under /tmp or /var/tmp unless AFL_ALLOW_TMP is set: stop before
+# the long run rather than after it.
+if [[ -z ${AFL_ALLOW_TMP:-} && $root =~ ^(/var)?/tmp ]]; then
+  echo "fuzz/run.sh: $root lies under /tmp or /var/tmp, where afl-cmin refuses to minimise the corpus;" >&2
+  echo "  run it from a clone elsewhere, or set AFL_ALLOW_TMP=1 to let afl-cmin work there" >&2
+  exit 2
+fi
 mkdir -p "$work/bin"
 
 command -v afl-fuzz >/dev/null || { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y afl++; }
@@ -97,8 +106,13 @@ for name in ionex rinex argv; do
   fileOption=()
   if [ -n "$input" ]; then mkdir -p "${input%/*}"; fileOption=(-f "$input"); fi
   # shellcheck disable=SC2046
-  afl-cmin -i "$all" -o "$min" -t 5000 -m none "${fileOption[@]}" -- $(commandOf "$name" -asan "$input") \
-    >"$work/min-$name.log" 2>&1
+  if ! afl-cmin -i "$all" -o "$min" -t 5000 -m none "${fileOption[@]}" -- $(commandOf "$name" -asan "$input") \
+    >"$work/min-$name.log" 2>&1; then
+    # This corpus and the ones after it keep their inputs; the queues stay in $work.
+    echo "fuzz/run.sh: afl-cmin failed on corpus $name; the end of $work/min-$name.log:" >&2
+    tail -n 20 "$work/min-$name.log" >&2
+    exit 1
+  fi
   rm -rf "fuzz/corpus/$name" && mkdir -p "fuzz/corpus/$name"
   i=0
   for f in "$min"/*; do cp "$f" "$(printf 'fuzz/corpus/%s/%04d' "$name" "$i")"; i=$((i + 1)); done

@@ -127,11 +127,16 @@ inline void sreplace(char* nizOrig, const char* ssOrig, const char* ssRep) {
     std::memcpy(at, ssRep, len);
 }
 
-// A number read from text, rounded to single precision; one beyond the range
-// of float (malformed text) becomes infinite rather than an undefined
-// conversion.
+// A number read from text, rounded to the nearest float. Past FLT_MAX the
+// next step of float would be 2^128, so a double short of the halfway point
+// between them still rounds to FLT_MAX ("3.4028235e38", FLT_MAX as usually
+// printed, lies there), and from it on to infinity. The conversion itself
+// is not left to decide beyond FLT_MAX, where it is undefined. NaN stays NaN.
 inline float Single(double value) {
-  if (value > FLT_MAX) return HUGE_VALF;
-  if (value < -FLT_MAX) return -HUGE_VALF;
+  constexpr double kHalfwayToInfinity = 0x1.ffffffp127;  // (FLT_MAX + 2^128) / 2
+  if (value >= kHalfwayToInfinity) return HUGE_VALF;
+  if (value <= -kHalfwayToInfinity) return -HUGE_VALF;
+  if (value > FLT_MAX) return FLT_MAX;
+  if (value < -FLT_MAX) return -FLT_MAX;
   return static_cast<float>(value);
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <ios>
+#include <limits>
 #include <string>
 
 struct SubstrCase { const char* text; int pos, dol; const char* field; };
@@ -119,4 +123,27 @@ TEST(cstringfReplace, PatternRescansFromTheStart) {
     sreplace(t, c.orig, c.rep);
     EXPECT_STREQ(t, c.result) << c.text << " " << c.orig << " -> " << c.rep;
   }
+}
+
+// Round to nearest at the top of float's range: 2^128 would be the step
+// after FLT_MAX, so the halfway point between them (0x1.ffffffp127) and
+// beyond give infinity, and anything short of it FLT_MAX.
+struct SingleCase { double value; float single; };
+TEST(cstringfSingle, NearestFloatUpToInfinity) {
+  const double halfway = 0x1.ffffffp127;
+  const float inf = std::numeric_limits<float>::infinity();
+  const SingleCase cases[] = {
+      {3.4028235e38, FLT_MAX},  // FLT_MAX as printed, above FLT_MAX itself
+      {std::nextafter(halfway, 0.0), FLT_MAX},
+      {halfway, inf},
+      {std::nextafter(halfway, DBL_MAX), inf},
+      {DBL_MAX, inf},
+      {-3.4028235e38, -FLT_MAX},
+      {-std::nextafter(halfway, 0.0), -FLT_MAX},
+      {-halfway, -inf},
+      {-DBL_MAX, -inf},
+      {46.1, 46.099998474121094f},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Single(c.value), c.single) << std::hexfloat << c.value;
+  EXPECT_TRUE(std::isnan(Single(std::numeric_limits<double>::quiet_NaN())));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -96,10 +98,29 @@ TEST(ParseFloat, NearestFloatOfTheDouble) {
   }
 }
 
+// FLT_MAX as usually printed lies above FLT_MAX, short of the halfway point
+// to 2^128. The float form of ParseSigPpm rounds its second number alike (its
+// first ends at the 'e' of an exponent).
+struct TopOfFloatCase { const char* text; float value; };
+TEST(ParseFloat, TopOfTheFloatRangeRoundsToNearest) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const TopOfFloatCase cases[] = {
+      {"3.4028235e38", FLT_MAX}, {"-3.4028235e38", -FLT_MAX}, {"0x1.ffffffp127", inf}, {"-1e39", -inf},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseFloat(("-f" + std::string(c.text)).c_str(), 2), c.value) << c.text;
+    float sig = -1, ppm = -1;
+    ParseSigPpm(("-x1," + std::string(c.text)).c_str(), sig, ppm);
+    EXPECT_EQ(ppm, c.value) << c.text;
+  }
+}
+
 struct IntegerCase { const char* arg; int npos; int value; };
 TEST(ParseInteger, LeadingWholeNumber) {
   const IntegerCase cases[] = {
       {"-#24", 2, 24}, {"-#x", 2, 0}, {"-#-3", 2, -3}, {"-#12.9", 2, 12}, {"-#", 2, 0}, {"-", 2, 0}, {"12", -5, 12},
+      // Decimal always: a leading 0 is no octal, and 0x no hexadecimal.
+      {"-#010", 2, 10}, {"-#0x3", 2, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseInteger(std::string(c.arg).c_str(), c.npos), c.value) << c.arg;
   EXPECT_EQ(ParseInteger("-#2147483647", 2), 2147483647);
@@ -243,6 +264,8 @@ TEST(ParseHMS, SecondsOfDayWithoutRangeTest) {
       {"-t2147483647", 2, 2147483647.0L * 3600},
       // A field is read only after the one before it and its colon.
       {"-t12:x:30", 2, 43200}, {"-t12 :30", 2, 43200}, {"-t1:2: 3", 2, 3723}, {"-t1: 2:3", 2, 3723},
+      // Any other character after a field ends the time there.
+      {"-t12h30", 2, 43200}, {"-t12:30h15", 2, 45000},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseHMS(std::string(c.arg).c_str(), c.npos), c.seconds) << c.arg;
 }

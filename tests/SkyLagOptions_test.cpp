@@ -3,6 +3,7 @@
 // taken from the file name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,15 @@ TEST(SkyLagOptions, NegativeNumberOfDelaysBecomesZero) {
                  Warning("NUMBER OF CALCULATED IONOSPHERE DELAYS MUST BE POZITIVE NUMBER [using default value 0]"), 0);
 }
 
+TEST(SkyLagOptions, NumberOfDelaysIsDecimal) {
+  // -#010 is ten delays, not eight: twelve rows through the day.
+  const auto ten = SkyLag({"-c", "-i" + kNav, "-#10"});
+  EXPECT_PROCESS(SkyLag({"-c", "-i" + kNav, "-#010"}), ten.out, "", 0);
+  EXPECT_EQ(std::count(ten.out.begin(), ten.out.end(), '\n'), 12);
+  // The x ends the number at 0: one row.
+  EXPECT_PROCESS(SkyLag({"-c", "-i" + kNav, "-#0x3"}), kNightRow, "", 0);
+}
+
 TEST(SkyLagOptions, OptionLettersInEitherCase) {
   Settings s = NavSettings();
   s.position = "fi:         46.5   la:         15.5  [MANUALY SET]";
@@ -245,17 +255,25 @@ TEST(SkyLagOptions, PositionOrDirectionWithoutMeaningIsRefused) {
       {"-f90.5", "GEODETIC LATITUDE MUST BE BETWEEN -90 AND 90 DEGREES!"},
       {"-fnan", "GEODETIC LATITUDE MUST BE BETWEEN -90 AND 90 DEGREES!"},
       {"-f1e39", "GEODETIC LATITUDE MUST BE BETWEEN -90 AND 90 DEGREES!"},
+      {"-f3.4028235e38", "GEODETIC LATITUDE MUST BE BETWEEN -90 AND 90 DEGREES!"},  // FLT_MAX as printed
       {"-l-180.5", "GEODETIC LONGITUDE MUST BE BETWEEN -180 AND 360 DEGREES!"},
       {"-l361", "GEODETIC LONGITUDE MUST BE BETWEEN -180 AND 360 DEGREES!"},
       {"-e-0.5", "SATELLITE ELEVATION ANGLE MUST BE BETWEEN 0 AND 90 DEGREES!"},
       {"-e91", "SATELLITE ELEVATION ANGLE MUST BE BETWEEN 0 AND 90 DEGREES!"},
       {"-ainf", "SATELLITE AZIMUTH MUST BE BETWEEN -360 AND 360 DEGREES!"},
       {"-a-361", "SATELLITE AZIMUTH MUST BE BETWEEN -360 AND 360 DEGREES!"},
+      {"-a-3.4028235e38", "SATELLITE AZIMUTH MUST BE BETWEEN -360 AND 360 DEGREES!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
     EXPECT_PROCESS(SkyLag({"-i" + kNav, c.option}), "", Error(c.message), 1);
   }
+  // The echo shows the float that the check refuses: FLT_MAX, not infinity.
+  EXPECT_PROCESS(SkyLag({"-v", "-i" + kNav, "-f3.4028235e38"}), "",
+                 "SkyLagc::GetFiles(): parsing input parameters!\n" + Echo("Ionosphere file name: " + kNav) +
+                     Echo("geodetic latitude [deg]: 3.40282e+38") +
+                     Error("GEODETIC LATITUDE MUST BE BETWEEN -90 AND 90 DEGREES!"),
+                 1);
   // The bounds themselves pass.
   Settings s = NavSettings();
   s.position = "fi:          -90   la:          360  [MANUALY SET]";

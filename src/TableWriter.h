@@ -175,9 +175,10 @@ class TableBuffer : public std::streambuf {
   TableBuffer(const TableBuffer&) = delete;
   TableBuffer& operator=(const TableBuffer&) = delete;
 
-  // Room for n characters at the put position, n at most kMaxRow.
+  // Room for n characters at the put position, n at most kMaxRow; nullptr
+  // when the next buffer took less of the text handed on to make it.
   char* Room(size_t n) {
-    if (static_cast<size_t>(epptr() - pptr()) < n) Drain();
+    if (static_cast<size_t>(epptr() - pptr()) < n && !Drain()) return nullptr;
     return pptr();
   }
   void Advance(char* to) { pbump(static_cast<int>(to - pptr())); }
@@ -251,8 +252,8 @@ class TableWriter {
   void Fixed(long double value, int width, int precision) {
     stream.setf(std::ios_base::fixed, std::ios_base::floatfield);
     stream.precision(precision);
-    if (buffer != nullptr && stream.good()) {
-      char* end = tablewriterdetail::FormatFixed(buffer->Room(tablewriterdetail::kFieldRoom), value, width, precision);
+    if (char* room = Room(tablewriterdetail::kFieldRoom)) {
+      char* end = tablewriterdetail::FormatFixed(room, value, width, precision);
       if (end != nullptr) {
         buffer->Advance(end);
         return;
@@ -271,8 +272,8 @@ class TableWriter {
   }
 
   void Unsigned(std::uint32_t value, int width) {
-    if (buffer != nullptr && stream.good()) {
-      char* end = tablewriterdetail::FormatUnsigned(buffer->Room(tablewriterdetail::kFieldRoom), value, width);
+    if (char* room = Room(tablewriterdetail::kFieldRoom)) {
+      char* end = tablewriterdetail::FormatUnsigned(room, value, width);
       if (end != nullptr) {
         buffer->Advance(end);
         return;
@@ -282,8 +283,8 @@ class TableWriter {
   }
 
   void Text(const char* text, size_t length) {
-    if (buffer != nullptr && stream.good() && length <= tablewriterdetail::TableBuffer::kMaxRow) {
-      char* to = buffer->Room(length);
+    char* to = length <= tablewriterdetail::TableBuffer::kMaxRow ? Room(length) : nullptr;
+    if (to != nullptr) {
       std::memcpy(to, text, length);
       buffer->Advance(to + length);
       return;
@@ -292,6 +293,17 @@ class TableWriter {
   }
 
  private:
+  // Room in the writer's buffer while the stream is good. Text that the
+  // stream's buffer does not take all of leaves the stream bad there and
+  // then, as a write of the stream's own would: the later fields go to the
+  // bad stream, which drops them, so no row follows a gap.
+  char* Room(size_t n) {
+    if (buffer == nullptr || !stream.good()) return nullptr;
+    char* to = buffer->Room(n);
+    if (to == nullptr) stream.setstate(std::ios_base::badbit);
+    return to;
+  }
+
   std::ostream& stream;
   tablewriterdetail::TableBuffer* buffer;
   std::streambuf* previous;

@@ -177,13 +177,15 @@ void WriteFields(std::ostream& os, bool throughWriter) {
                                 1e300L, 3.0625L};
   if (throughWriter) {
     TableWriter table(os);
+    table.Fixed(0.5, 9, 3);  // a double, first: nothing before it sets fixed notation
     for (long double v : values) {
       table.Fixed(v, 15, 3);
       table.Unsigned(57754, 6);
       table.Text("   ", 3);
     }
-    table.Fixed(12.3456, 12, 1);  // a double
+    table.Fixed(12.3456, 12, 1);  // a double, last: the state it leaves
   } else {
+    os << std::fixed << std::setw(9) << std::setprecision(3) << 0.5;
     for (long double v : values) os << std::fixed << std::setw(15) << std::setprecision(3) << v << std::setw(6)
                                     << std::uint32_t{57754} << "   ";
     os << std::fixed << std::setw(12) << std::setprecision(1) << 12.3456;
@@ -230,6 +232,68 @@ TEST(TableWriter, FailedStreamStaysFailedAndEmpty) {
   WriteFields(os, true);
   EXPECT_EQ(os.str(), "");
   EXPECT_TRUE(os.bad());
+}
+
+// A stream buffer that takes the text up to its `cut`-th character: of the
+// piece handed to it across that point, only the part before. Later pieces
+// it takes whole when it `resumes`, else none.
+class PartialBuffer : public std::streambuf {
+ public:
+  PartialBuffer(size_t cut, bool resumes) : cut(cut), resumes(resumes) {}
+  std::string text;
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    size_t take = static_cast<size_t>(n);
+    if (!passed && text.size() + take > cut) {
+      take = cut - text.size();
+      passed = true;
+    } else if (passed && !resumes) {
+      take = 0;
+    }
+    text.append(s, take);
+    return static_cast<std::streamsize>(take);
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char one = traits_type::to_char_type(c);
+    return xsputn(&one, 1) == 1 ? c : traits_type::eof();
+  }
+
+ private:
+  size_t cut;
+  bool resumes, passed = false;
+};
+
+// A stream whose buffer takes only part of the text is bad once the writer
+// is done, as after the statements, even when its buffer takes all the
+// later text; what it holds is the beginning of the table, so no row
+// follows a gap. Through the writer's buffer, and through the stream (tied).
+struct PartialCase { size_t cut; bool resumes; };
+TEST(TableWriter, StreamThatTakesPartOfTheTextIsLeftBad) {
+  std::ostringstream whole, other;
+  for (int i = 0; i < 20000; ++i) whole << std::fixed << std::setw(10) << std::setprecision(1) << i * 0.5L << "\n";
+  // All but the last character: lost when the writer hands on its last text.
+  const size_t allButOne = whole.str().size() - 1;
+  const PartialCase cases[] = {{100, false}, {allButOne, false}, {1000, true}};
+  for (const auto& c : cases)
+    for (const bool tied : {false, true}) {
+      PartialBuffer target(c.cut, c.resumes);
+      std::ostream os(&target);
+      if (tied) os.tie(&other);
+      {
+        TableWriter table(os);
+        for (int i = 0; i < 20000; ++i) {
+          table.Fixed(i * 0.5L, 10, 1);
+          table.Text("\n", 1);
+        }
+      }
+      const std::string what = "cut " + std::to_string(c.cut) + (c.resumes ? " resumes" : "") + (tied ? " tied" : "");
+      EXPECT_TRUE(os.bad()) << what;
+      // Not spelled out on failure: the texts are a table long.
+      EXPECT_EQ(target.text.size(), c.cut) << what;
+      EXPECT_TRUE(target.text == whole.str().substr(0, c.cut)) << what << ": not the beginning of the table";
+    }
 }
 
 // Far more than the buffer holds, with text of the stream itself between

@@ -239,13 +239,13 @@ class IONEXData {
   // The epoch `seconds` after `first`, or those seconds where that epoch
   // lies beyond the calendar's years.
   static std::string EpochAfter(const mjd& first, long double seconds) {
-    const long double total = first.GetSecond() + seconds;
-    const long double days = std::floor(total / 86400);
-    const long double day = first.GetMJDay() + days;
-    const long double firstDay = ymdhms2mjd(ymdhms(1901, 1, 1, 0, 0, 0)).GetMJDay();
-    const long double lastDay = ymdhms2mjd(ymdhms(2199, 12, 31, 0, 0, 0)).GetMJDay();
-    if (!(day >= firstDay && day <= lastDay)) return std::to_string(static_cast<long long>(seconds)) + " s after the first map";
-    return EpochText(mjd(static_cast<unsigned long>(day), total - days * 86400));
+    mjd epoch(first);
+    epoch += seconds;  // unchecked: the day may lie beyond the calendar
+    const unsigned long firstDay = ymdhms2mjd(ymdhms(1901, 1, 1, 0, 0, 0)).GetMJDay();
+    const unsigned long lastDay = ymdhms2mjd(ymdhms(2199, 12, 31, 0, 0, 0)).GetMJDay();
+    if (epoch.GetMJDay() < firstDay || epoch.GetMJDay() > lastDay)
+      return std::to_string(static_cast<long long>(seconds)) + " s after the first map";
+    return EpochText(epoch);
   }
 
   // The delay places map k at the first map's epoch plus k intervals and

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,7 @@ class SkyLagc {
   void PrintSeparator();
   void PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long double secOfDay, long double beta);
   void PrintModelColumns(TableWriter& table, long double secOfDay, long double beta);
+  static void CheckFinite(long double value, const char* what, long double secOfDay);
 
   IonKlobuchar IonK;
   IonKlobuchar::PiercePoint klobucharPoint;
@@ -326,7 +328,9 @@ inline void SkyLagc::LimitDelaysToStep() {
   if (iTimeT || nCalc == 0) return;
   const long double span = dateE.GetDaySecond() - dateS.GetDaySecond();
   if (span < 0) return;  // start after end: the table has no rows
-  const long double steps = std::floor(span * StepsPerSecond);
+  // A microsecond's tolerance: binary seconds put a span of 0.3 s just below
+  // 3 tenths, which would lower a count whose step is exactly 0.1 s.
+  const long double steps = std::floor(span * StepsPerSecond + 1e-5L);
   if (steps >= static_cast<long double>(nCalc) + 1) return;
   nCalc = steps >= 1 ? static_cast<int>(steps) - 1 : 0;
   const std::string warn = "NUMBER OF CALCULATED IONOSPHERE DELAYS GIVES A TIME STEP SHORTER THAN 0.1 s [using value " +
@@ -429,6 +433,8 @@ inline void SkyLagc::PrintObs() {
       ymdhmsns::PrintFormat = ymdhmsns::YDEC;
       while (!(secOfDayS > secOfDayE)) {
         PrintRow(table, dateS, m, secOfDayS, beta);
+        // Rows that standard output can no longer take are not computed.
+        if (!table.Stream().good()) break;
         // GetFiles keeps the step at a tenth of a second or longer; a step that does not
         // advance would never end the loop.
         if (nCalc == 0 || !(dsec > 0)) break;
@@ -441,7 +447,9 @@ inline void SkyLagc::PrintObs() {
   }
 
   if (iCout) PrintSeparator();
-  std::cout.flush();
+  // A table that did not reach its reader (a full disk, a closed output) is
+  // a failure, not a result.
+  if (!std::cout.flush()) ProgramError("SkyLag", "STANDARD OUTPUT CAN NOT BE WRITTEN [the table is not complete]!");
   if (verbose) std::cerr << "SkyLagc::PrintObs(): Finished calculating and printing ionosphere delay!" << std::endl;
 }
 
@@ -455,7 +463,7 @@ inline void SkyLagc::PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long doubl
   // decimal year of ymdhms (N + 12 wide, N + 6 decimals) and the day and
   // second of mjd's MJDSEC (6 wide; N + 7 wide, N decimals). Any other layout
   // in force goes through the inserters.
-  const bool tableLayouts = table.Direct() && ymdhmsns::PrintFormat == ymdhmsns::YDEC &&
+  const bool tableLayouts = ymdhmsns::PrintFormat == ymdhmsns::YDEC &&
                             ymdhmsns::PrintType != ymdhmsns::RINEXHEADER &&
                             ymdhmsns::PrintType != ymdhmsns::RINEXDATA && ymdhmsns::PrintType != ymdhmsns::SP3 &&
                             ymdhmsns::PrintType != ymdhmsns::SINEX && mjdns::PrintFormat == mjdns::MJDSEC;
@@ -464,7 +472,7 @@ inline void SkyLagc::PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long doubl
     table.Fixed(dt.GetYearDec(), n + 12, n + 6);
     table.Text("   ", 3);
     table.Unsigned(static_cast<std::uint32_t>(m.GetMJDay()), 6);
-    table.Fixed(m.GetSecond(), nm + 7, nm);
+    table.Column(m.GetSecond(), nm + 7, nm);
   } else {
     table.Stream() << dt << "   ";
     table.Stream() << m;
@@ -478,14 +486,29 @@ inline void SkyLagc::PrintModelColumns(TableWriter& table, long double secOfDay,
   if (IonType == KLOBUCHART) {
     // The Klobuchar model takes the geodetic latitude (in klobucharPoint).
     const double lag = IonK.CalcSkyLag(klobucharPoint, static_cast<double>(secOfDay));
-    table.Fixed(lag, 15, 3);
+    CheckFinite(lag, "KLOBUCHAR DELAY", secOfDay);
+    table.Column(lag, 15, 3);
     return;
   }
   // Each value is computed before its field is written, so that a report the
   // delay writes on standard output is not padded to the column.
   int tecMaps = 0, rmsMaps = 1;
   const long double lag = IonI.CalcSkyLag(secOfDay, beta, la, elev, IonUnit, IonProc, tecMaps);
-  table.Fixed(lag, 15, 3);
+  CheckFinite(lag, "IONEX DELAY", secOfDay);
+  table.Column(lag, 15, 3);
   const long double sig = IonI.CalcSkyLag(secOfDay, beta, la, elev, IonUnit, IonProc, rmsMaps);
-  table.Fixed(sig, 12, 3);
+  CheckFinite(sig, "IONEX DELAY RMS", secOfDay);
+  table.Column(sig, 12, 3);
+}
+
+// A file's numbers can make a model overflow (an ION ALPHA of 1e301) or
+// divide by nothing (heights at minus the base radius): such a value is no
+// delay, and a row of nan or inf would be read as one.
+inline void SkyLagc::CheckFinite(long double value, const char* what, long double secOfDay) {
+  if (std::isfinite(value)) return;
+  char second[32];
+  std::snprintf(second, sizeof second, "%.1f", static_cast<double>(secOfDay));
+  const std::string message = std::string(what) + " AT SECOND OF DAY " + second + " IS " +
+                              (std::isnan(value) ? "NOT A NUMBER" : "INFINITE") + "!";
+  ProgramError("SkyLag", message.c_str());
 }

@@ -11,13 +11,16 @@
 // 2.5 times as long (Linux x86-64, the whole run).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iomanip>
 #include <ios>
 #include <locale>
 #include <ostream>
+#include <sstream>
 #include <streambuf>
+#include <string>
 
 #include "PROGINC/FastPaths.h"
 
@@ -91,13 +94,14 @@ inline std::uint64_t PutLowDigits(char*& end, std::uint64_t v, int count) {
 
 // Writes `digits` with a point before its last `precision` ones (and a zero
 // before the point when nothing else stands there), a minus sign when
-// `negative`, right-aligned in blanks in `width`. Writes up to
-// kFieldRoom characters at out and returns the end of the field.
-inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width, int precision) {
+// `negative`, right-aligned in blanks in `width`, with at least `blanks`
+// blanks before it. Writes up to kFieldRoom characters at out and returns
+// the end of the field.
+inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width, int precision, int blanks = 0) {
   const int count = DigitCount(digits);
   const int whole = count > precision ? count - precision : 1;
   const int length = (negative ? 1 : 0) + whole + (precision > 0 ? 1 + precision : 0);
-  char* const end = out + (width > length ? width : length);
+  char* const end = out + (width >= length + blanks ? width : length + blanks);
   std::memset(out, ' ', kMaxFieldWidth);
   char* at = end;
   digits = PutLowDigits(at, digits, precision);
@@ -116,8 +120,9 @@ inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width
 // shifted out round it exactly. Writes up to kFieldRoom characters at out
 // and returns the end of the field, or nullptr when the value needs the
 // stream: not finite, or 2^64 or more once scaled, or a precision or width
-// beyond this path.
-inline char* FormatFixed(char* out, long double v, int width, int precision) {
+// beyond this path. With `blanks` 1 a text that fills the width or runs past
+// it gets one blank before it.
+inline char* FormatFixed(char* out, long double v, int width, int precision, int blanks = 0) {
   if (precision < 0 || precision > kMaxPrecision || width > kMaxFieldWidth) return nullptr;
   unsigned char bytes[sizeof(long double)] = {};
   std::memcpy(bytes, &v, 10);  // the x87 format: 64-bit significand, sign and 15-bit exponent
@@ -148,7 +153,7 @@ inline char* FormatFixed(char* out, long double v, int width, int precision) {
     q = shift == 128 && scaled > (static_cast<u128>(1) << 127) ? 1 : 0;
   }
   if ((q >> 64) != 0) return nullptr;
-  return PutNumber(out, static_cast<std::uint64_t>(q), negative, width, precision);
+  return PutNumber(out, static_cast<std::uint64_t>(q), negative, width, precision, blanks);
 }
 
 // v as the stream writes an unsigned integer in `width`, blank fill; writes
@@ -158,9 +163,21 @@ inline char* FormatUnsigned(char* out, std::uint64_t v, int width) {
   return width > kMaxFieldWidth ? nullptr : PutNumber(out, v, false, width, 0);
 }
 #else
-inline char* FormatFixed(char*, long double, int, int) { return nullptr; }
+inline char* FormatFixed(char*, long double, int, int, int = 0) { return nullptr; }
 inline char* FormatUnsigned(char*, std::uint64_t, int) { return nullptr; }
 #endif
+
+// True when the text of v in fixed notation with `precision` decimals is
+// surely shorter than `width`: at most width - 3 whole digits before the
+// decimals and their point, even once rounded up, leave room for a sign and
+// a blank. False for values that are not finite.
+inline bool ShorterThan(long double v, int width, int precision) {
+  const int whole = width - 3 - (precision > 0 ? precision + 1 : 0);
+  if (whole < 0) return false;
+  long double bound = 1;
+  for (int k = 0; k < whole; ++k) bound *= 10;
+  return std::fabs(v) < bound;
+}
 
 // Holds what the table writes and hands it on to the stream's own buffer in
 // large pieces, when full and when the stream is flushed. Everything written
@@ -271,6 +288,28 @@ class TableWriter {
     Fixed(static_cast<long double>(value), width, precision);
   }
 
+  // A column of a row after another number: as Fixed, but a text that fills
+  // the width or runs past it is written after one blank, so that it never
+  // runs into the column before it (a delay of 10^10 m, a second of day
+  // past 99999.9). Every text shorter than the width is Fixed's.
+  void Column(long double value, int width, int precision) {
+    stream.setf(std::ios_base::fixed, std::ios_base::floatfield);
+    stream.precision(precision);
+    if (char* room = Room(tablewriterdetail::kFieldRoom)) {
+      char* end = tablewriterdetail::FormatFixed(room, value, width, precision, 1);
+      if (end != nullptr) {
+        buffer->Advance(end);
+        return;
+      }
+    }
+    StreamColumn(value, width);
+  }
+  void Column(double value, int width, int precision) {
+    if (buffer != nullptr) return Column(static_cast<long double>(value), width, precision);
+    stream << std::fixed << std::setprecision(precision);
+    StreamColumn(value, width);
+  }
+
   void Unsigned(std::uint32_t value, int width) {
     if (char* room = Room(tablewriterdetail::kFieldRoom)) {
       char* end = tablewriterdetail::FormatUnsigned(room, value, width);
@@ -302,6 +341,24 @@ class TableWriter {
     char* to = buffer->Room(n);
     if (to == nullptr) stream.setstate(std::ios_base::badbit);
     return to;
+  }
+
+  // The stream writes the column, in its own notation and precision; its
+  // text is formed apart first only where it may fill the width.
+  template <class T>
+  void StreamColumn(T value, int width) {
+    if (!tablewriterdetail::ShorterThan(value, width, static_cast<int>(stream.precision()))) {
+      std::ostringstream text;
+      text.imbue(stream.getloc());
+      text.flags(stream.flags());
+      text.precision(stream.precision());
+      text << value;
+      if (text.str().size() >= static_cast<size_t>(width)) {
+        stream << ' ' << value;
+        return;
+      }
+    }
+    stream << std::setw(width) << value;
   }
 
   std::ostream& stream;

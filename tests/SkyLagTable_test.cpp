@@ -1,16 +1,24 @@
 // End-to-end tests of the settings header and the delay table on both roads:
 // the Klobuchar coefficients of a navigation header and IONEX maps.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "IonexText.h"
 #include "ProcessRun.h"
 #include "SkyLagRun.h"
 
 using namespace skylagrun;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -310,4 +318,137 @@ TEST(SkyLagTable, ExampleFilesReadAsTheReadmeShows) {
                  " 2025.0014840    60676 46800.0          3.079       0.377\n", "", 0);
   EXPECT_PROCESS(SkyLag({"-iexmp0010.25n", "-t13:00:00", "-c"}, examples),
                  " 2025.0014840    60676 46800.0          7.351\n", "", 0);
+}
+
+// A table that standard output cannot take is a failure: a short one fails
+// at its last flush, a long one while its rows are written, and neither may
+// end with status 0.
+TEST(SkyLagTable, OutputThatCannotBeWrittenIsAFailure) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  const auto toFull = [] {
+    const int full = open("/dev/full", O_WRONLY);
+    dup2(full, STDOUT_FILENO);
+    close(full);
+  };
+  const auto closed = [] { close(STDOUT_FILENO); };
+  struct OutputCase {
+    const char* what;
+    std::function<void()> output;
+    const char* delays;
+  };
+  const OutputCase cases[] = {
+      {"full, short table", toFull, "-#23"},
+      {"full, a day at one-second steps", toFull, "-#86398"},
+      {"closed", closed, "-#23"},
+  };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = skylagtest::RunProgram(SKYLAG_BINARY, {"-i" + kGrad, c.delays}, {SKYLAG_TEST_DATA, "skylag", c.output});
+    EXPECT_PROCESS(r, "", Error("STANDARD OUTPUT CAN NOT BE WRITTEN [the table is not complete]!"), 1);
+  }
+}
+
+namespace {
+
+struct ScratchDir {
+  fs::path dir = fs::temp_directory_path() / ("skylag-table-" + std::to_string(getpid()));
+  ScratchDir() { fs::create_directories(dir); }
+  ~ScratchDir() { fs::remove_all(dir); }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir / name, std::ios::binary) << text;
+  }
+};
+
+// Maps of one value everywhere, `tec` and `rms` times 10^exponent TECU.
+std::string FlatMaps(int tec, int rms, int exponent) {
+  skylagtest::IonexText text;
+  text.exponent = exponent;
+  text.tec = [tec](int, int, int) { return tec; };
+  text.rms = [rms](int, int, int) { return rms; };
+  return text.Text();
+}
+
+}  // namespace
+
+// A value that is no number is no delay: the row stops before it, as for a
+// delay that fails, and the run ends with a report.
+TEST(SkyLagTable, DelayThatIsNotFiniteEndsTheRow) {
+  ScratchDir d;
+  const std::string nav = skylagtest::ReadWholeFile(std::string(SKYLAG_TEST_DATA) + "/" + kNav);
+  std::string overflowing = nav;
+  overflowing.replace(overflowing.find("0.1000D-07"), 10, "0.100D+301");
+  d.Write("huge0010.17n", overflowing);
+  skylagtest::IonexText below;
+  below.hgt1 = below.hgt2 = -6371;  // the layer at the centre of the Earth
+  d.Write("core0950.19i", below.Text());
+  // An RMS beyond the range of long double once scaled by EXPONENT 1.
+  std::string rms = FlatMaps(20, 77777, 1);
+  for (size_t at = rms.find("77777"); at != std::string::npos; at = rms.find("77777", at)) rms.replace(at, 5, " 7e4931");
+  d.Write("rms0950.19i", rms);
+  struct NotFiniteCase {
+    std::vector<std::string> args;
+    std::string out, message;
+  };
+  const NotFiniteCase cases[] = {
+      {{"-ihuge0010.17n", "-c", "-t13"}, " 2017.0014840    57754 46800.0",
+       "KLOBUCHAR DELAY AT SECOND OF DAY 46800.0 IS INFINITE!"},
+      {{"-icore0950.19i", "-c", "-f0", "-l0"}, " 2019.2575342    58578     0.0",
+       "IONEX DELAY AT SECOND OF DAY 0.0 IS NOT A NUMBER!"},
+      {{"-irms0950.19i", "-c", "-f0", "-l0", "-ut"}, " 2019.2575342    58578     0.0        200.000",
+       "IONEX DELAY RMS AT SECOND OF DAY 0.0 IS NOT A NUMBER!"},  // nodes of weight 0 times infinity
+  };
+  for (const NotFiniteCase& c : cases) EXPECT_PROCESS(SkyLag(c.args, d.dir.string()), c.out, Error(c.message), 1);
+}
+
+// A value as wide as its column, or wider, stands after one blank instead of
+// touching the column before it; the rows whose values fit keep their bytes.
+TEST(SkyLagTable, ColumnsNeverRunTogether) {
+  Settings s = NavSettings();
+  s.end = " 2017-01-01 48:00:00.0  [MANUALY SET]";
+  s.delays = "2";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-z2017-01-01-48:00:00", "-#2"}),
+                 Table(s, " 2017.0000000    57754     0.0          1.500\n"
+                          " 2017.0018265    57754 57600.0          3.265\n"
+                          " 2017.0036530    57754 115200.0          1.500\n"
+                          " 2017.0054795    57754 172800.0          1.500\n"),
+                 "", 0);
+  ScratchDir d;
+  d.Write("exact0950.19i", FlatMaps(1234, 1, 7));  // 15 and 12 characters: the widths
+  d.Write("wider0950.19i", FlatMaps(1234, 1, 8));  // one more each
+  d.Write("fits0950.19i", FlatMaps(1234, 1, 6));   // one fewer each
+  const std::string time = " 2019.2575342    58578     0.0";
+  EXPECT_PROCESS(SkyLag({"-iexact0950.19i", "-c", "-f0", "-l0", "-ut"}, d.dir.string()),
+                 time + " 12340000000.000 10000000.000\n", "", 0);
+  EXPECT_PROCESS(SkyLag({"-iwider0950.19i", "-c", "-f0", "-l0", "-ut"}, d.dir.string()),
+                 time + " 123400000000.000 100000000.000\n", "", 0);
+  EXPECT_PROCESS(SkyLag({"-ifits0950.19i", "-c", "-f0", "-l0", "-ut"}, d.dir.string()),
+                 time + " 1234000000.000 1000000.000\n", "", 0);
+}
+
+// Steps of exactly a tenth of a second are kept, though the span's binary
+// seconds lie a hair below its tenths; a shorter step is still widened.
+TEST(SkyLagTable, StepsOfATenthOfASecondAreKept) {
+  struct TenthsCase {
+    const char* end;
+    long double span;
+    int given, kept;
+  };
+  const TenthsCase cases[] = {
+      {"-z2017-01-01-12:00:00.3", 0.3L, 2, 2},
+      {"-z2017-01-01-12:00:00.7", 0.7L, 6, 6},
+      {"-z2017-01-01-12:00:02.3", 2.3L, 22, 22},
+      {"-z2017-01-01-12:00:00.3", 0.3L, 3, 2},
+  };
+  for (const TenthsCase& c : cases) {
+    SCOPED_TRACE(std::string(c.end) + " -#" + std::to_string(c.given));
+    std::string rows;
+    for (long double second : StepSeconds(43200, 43200 + c.span, c.kept))
+      rows += WithSecond(" 2017.0013699    57754 43200.0          4.352\n", second);
+    const std::string err =
+        c.kept == c.given ? ""
+                          : Warning("NUMBER OF CALCULATED IONOSPHERE DELAYS GIVES A TIME STEP SHORTER THAN 0.1 s "
+                                    "[using value " + std::to_string(c.kept) + "]");
+    EXPECT_PROCESS(SkyLag({"-i" + kNav, "-c", "-s2017-01-01-12:00:00", c.end, "-#" + std::to_string(c.given)}), rows,
+                   err, 0);
+  }
 }

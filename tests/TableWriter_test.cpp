@@ -234,6 +234,48 @@ TEST(TableWriter, FailedStreamStaysFailedAndEmpty) {
   EXPECT_TRUE(os.bad());
 }
 
+// A column after another number: a text that fills its width, or runs past
+// it, stands after one blank; shorter ones are Fixed's. The exact path and
+// the stream (a tied stream) write the same, and leave the same state.
+struct ColumnCase {
+  long double value;
+  int width, precision;
+  const char* text;
+};
+TEST(TableWriter, ColumnThatFillsItsWidthStandsAfterABlank) {
+  const ColumnCase cases[] = {
+      {86399.96L, 8, 1, " 86400.0"},
+      {-9999.94L, 8, 1, " -9999.9"},
+      {-9999.96L, 8, 1, " -10000.0"},
+      {99999.96L, 8, 1, " 100000.0"},  // rounded up to the width
+      {115200, 8, 1, " 115200.0"},
+      {-1234567.5L, 8, 1, " -1234567.5"},
+      {1234000000, 15, 3, " 1234000000.000"},
+      {12340000000, 15, 3, " 12340000000.000"},
+      {10000000, 12, 3, " 10000000.000"},
+      {-123400000, 12, 3, " -123400000.000"},
+      {1e17L, 15, 3, " 100000000000000000.000"},  // beyond the exact path
+      {-0.0L, 8, 1, "    -0.0"},
+  };
+  std::ostringstream other;
+  for (const ColumnCase& c : cases)
+    for (const bool tied : {false, true})
+      for (const bool asDouble : {false, true}) {
+        std::ostringstream os;
+        if (tied) os.tie(&other);
+        {
+          TableWriter table(os);
+          if (asDouble)
+            table.Column(static_cast<double>(c.value), c.width, c.precision);
+          else
+            table.Column(c.value, c.width, c.precision);
+        }
+        EXPECT_EQ(os.str(), c.text) << c.text << (tied ? " tied" : "") << (asDouble ? " double" : "");
+        EXPECT_EQ(os.precision(), c.precision);
+        EXPECT_EQ(os.flags() & std::ios_base::floatfield, std::ios_base::fixed);
+      }
+}
+
 // A stream buffer that takes the text up to its `cut`-th character: of the
 // piece handed to it across that point, only the part before. Later pieces
 // it takes whole when it `resumes`, else none.

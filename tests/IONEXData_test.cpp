@@ -301,11 +301,14 @@ TEST(IONEXDataRead, MapEpochOutOfRangeIsTheEpochReport) {
 
 // Map k is taken to stand k intervals after the first map: a map whose epoch
 // is 1 s or more away from that is named, the first one only, and the maps
-// are read on. Here the third of four maps two hours apart is moved; with
-// the 04:00 map left out, the maps after it all stand two hours late.
+// are read on. Of four maps two hours apart, the cases move some from the
+// second or the third on; with the 04:00 map left out, the maps after it all
+// stand two hours late. A map is measured from the first map, not from the
+// one before it.
 TEST(IONEXDataRead, UnevenMapEpochsDrawOneWarning) {
   struct UnevenCase {
-    std::vector<const char*> epochs;  // of TEC maps 3 and 4
+    int first;                        // the first TEC map moved
+    std::vector<const char*> epochs;  // of it and the maps after it
     std::string warning;
   };
   const auto warning = [](const std::string& map, const std::string& dated, const std::string& expected) {
@@ -315,22 +318,29 @@ TEST(IONEXDataRead, UnevenMapEpochsDrawOneWarning) {
                                                           ": the delay takes the maps as evenly spaced!");
   };
   const UnevenCase cases[] = {
-      {{"  2019     4     5     4     0     0.9", "  2019     4     5     5    59    59.1"}, ""},
-      {{"  2019     4     5     4     0     1", "  2019     4     5     6     0     0"},
+      {3, {"  2019     4     5     4     0     0.9", "  2019     4     5     5    59    59.1"}, ""},
+      {3, {"  2019     4     5     4     0     1", "  2019     4     5     6     0     0"},
        warning("3", "04:00:01.0", "04:00:00.0")},
-      {{"  2019     4     5     6     0     0", "  2019     4     5     8     0     0"},
+      {3, {"  2019     4     5     6     0     0", "  2019     4     5     8     0     0"},
        warning("3", "06:00:00.0", "04:00:00.0")},
-      {{"  2019     4     5     4     0     0", "  2019     4     5     5     0     0"},
+      {3, {"  2019     4     5     4     0     0", "  2019     4     5     5     0     0"},
        warning("4", "05:00:00.0", "06:00:00.0")},
+      {2, {"  2019     4     5     2     0     1"}, warning("2", "02:00:01.0", "02:00:00.0")},
+      // Map 2 half a second late passes; map 3 is an hour late from the
+      // first map's 00:00:00.0, not from map 2's 02:00:00.5.
+      {2, {"  2019     4     5     2     0     0.5", "  2019     4     5     5     0     0"},
+       warning("3", "05:00:00.0", "04:00:00.0")},
   };
   IonexText g;
   g.nMaps = 4;
   for (const auto& c : cases) {
     std::string text = g.Text();
-    size_t map = text.find("START OF TEC MAP", text.find("START OF TEC MAP") + 1);
+    size_t map = 0;
+    for (int k = 1; k < c.first; ++k) map = text.find("START OF TEC MAP", map) + 1;
     for (const char* epoch : c.epochs) {
-      map = text.find("START OF TEC MAP", map + 1);
+      map = text.find("START OF TEC MAP", map);
       skylagtest::ReplaceLineAt(text, text.find('\n', map) + 1, Rec(epoch, "EPOCH OF CURRENT MAP"));
+      ++map;
     }
     const skylagtest::TextFile file(text);
     auto r = RunInChild([&] {

@@ -323,12 +323,15 @@ TEST(IONEXHeaderRead, IncompleteHeaderEndsTheProgram) {
 
 TEST(IONEXHeaderRead, WithoutABiasBlockTheHeaderEndsAtItsLastLine) {
   // Model products and regional maps have no bias block: the header ends at
-  // "END OF HEADER", every bias is 0. A comment that quotes that label is
-  // still a comment, or the records after it would be lost.
+  // "END OF HEADER", every bias is 0. A comment or a description that quotes
+  // that label is still one, or the records after it would be lost.
   const IonexText g;
   const std::string noBlock =
       InsertAfter(ReplaceLine(g.Text(), "DIFFERENTIAL CODE BIASES", ""), "IONEX VERSION / TYPE",
                   Rec("maps follow the END OF HEADER line", "COMMENT"));
+  const std::string described = InsertAfter(ReplaceLine(g.Text(), "DIFFERENTIAL CODE BIASES", ""),
+                                            "IONEX VERSION / TYPE",
+                                            Rec("Regional maps; no bias block before END OF HEADER", "DESCRIPTION"));
   // A block labelled in mixed case is no bias block: its lines are unknown.
   const std::string mixedCase = ReplaceLine(g.Text(), "DIFFERENTIAL CODE BIASES",
                                             Rec("Differential code biases [P1-P2]", "START OF AUX DATA") +
@@ -341,6 +344,7 @@ TEST(IONEXHeaderRead, WithoutABiasBlockTheHeaderEndsAtItsLastLine) {
   };
   const NoBlockCase cases[] = {
       {noBlock, ""},
+      {described, ""},
       {mixedCase, unknown("START OF AUX DATA") + unknown("PRN / BIAS / RMS") + unknown("END OF AUX DATA")},
   };
   for (const auto& c : cases) {

@@ -162,6 +162,24 @@ TEST(SkyLagOptions, OptionLettersInEitherCase) {
   EXPECT_PROCESS(lower, Table(s, row), "", 0);
 }
 
+TEST(SkyLagOptions, DirectionIsSetOnlyByBothAngles) {
+  struct Case {
+    const char* option;
+    const char* satellite;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"-e30", "el:           30   az:            0  [DEFAULT VALUES]", " 2017.0000000    57754     0.0          2.649\n"},
+      {"-a30", "el:           90   az:           30  [DEFAULT VALUES]", kNightRow.c_str()},
+  };
+  for (const auto& c : cases) {
+    Settings s = NavSettings();
+    s.satellite = c.satellite;
+    SCOPED_TRACE(c.option);
+    EXPECT_PROCESS(SkyLag({"-i" + kNav, c.option}), Table(s, c.row), "", 0);
+  }
+}
+
 TEST(SkyLagOptions, EpochBeforeGpsWeekZeroIsRefused) {
   // Nothing uses GPS weeks, but each date option converts its epoch to one.
   EXPECT_PROCESS(SkyLag({"-i" + kNav, "-d1980-01-05-23:59:59"}), ClassError("GPSws", "SECOND not valid"), "", 1);

@@ -146,6 +146,22 @@ TEST(SkyLagTable, StartAndEndChooseTheSpan) {
   s.end = " 2017-01-01 10:00:00.0  [DEFAULT VALUES]";
   EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-10:00:00"}), Table(s, row), "", 0);
   EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-10:00:00", "-#0"}), Table(s, row), "", 0);
+  // On another day than the file's the end is still the start, day and time.
+  s.start = " 2017-01-05 10:00:00.0  [MANUALY SET]";
+  s.end = " 2017-01-05 10:00:00.0  [DEFAULT VALUES]";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-05-10:00:00"}),
+                 Table(s, " 2017.0121005    57758 36000.0          3.265\n"), "", 0);
+  // With a number of delays the end stays at the end of the reference day.
+  s.start = " 2017-01-01 10:00:00.0  [MANUALY SET]";
+  s.end = " 2017-01-01 23:59:59.0  [DEFAULT VALUES]";
+  s.delays = "2";
+  const char* const toTheEnd[] = {
+      " 2017.0011416    57754 36000.0          3.265\n", " 2017.0016743    57754 52799.7          4.097\n",
+      " 2017.0022070    57754 69599.3          1.500\n", " 2017.0027397    57754 86399.0          1.500\n"};
+  const std::vector<long double> seconds = StepSeconds(36000, 86399, 2);
+  std::string rows;
+  for (size_t k = 0; k < seconds.size(); k++) rows += WithSecond(toTheEnd[k], seconds[k]);
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-s2017-01-01-10:00:00", "-#2"}), Table(s, rows), "", 0);
 }
 
 TEST(SkyLagTable, StartAtTheEndOfTheDayKeepsTheMjdOfEachRow) {

@@ -202,6 +202,25 @@ TEST(TableWriter, SameTextAndStreamStateAsTheStatements) {
   EXPECT_TRUE(byWriter.good());
 }
 
+// Fixed leaves the stream in fixed notation as std::fixed does, whatever
+// notation it was in: from scientific, not both flags (hexadecimal floating
+// point). Through the writer's buffer, and through the stream (tied).
+TEST(TableWriter, LeavesTheNotationThatFixedLeaves) {
+  for (const bool tied : {false, true}) {
+    std::ostringstream os, other;
+    os << std::scientific;
+    if (tied) os.tie(&other);
+    {
+      TableWriter table(os);
+      table.Fixed(1.0L, 6, 3);
+      os << ' ' << 2.0;
+      table.Fixed(3.0, 6, 3);
+    }
+    os << ' ' << 4.0;
+    EXPECT_EQ(os.str(), " 1.000 2.000 3.000 4.000") << (tied ? "tied" : "");
+  }
+}
+
 // A stream in another state than the initial one is written by itself.
 TEST(TableWriter, StreamOutOfItsInitialStateWritesItself) {
   std::ostringstream other;
@@ -225,13 +244,18 @@ TEST(TableWriter, StreamOutOfItsInitialStateWritesItself) {
 }
 
 // A failed stream writes nothing, through the writer as by itself, and
-// stays failed.
+// stays failed: bad, or failed without being bad.
 TEST(TableWriter, FailedStreamStaysFailedAndEmpty) {
-  std::ostringstream os;
-  os.setstate(std::ios_base::badbit);
-  WriteFields(os, true);
-  EXPECT_EQ(os.str(), "");
-  EXPECT_TRUE(os.bad());
+  for (const std::ios_base::iostate failed : {std::ios_base::badbit, std::ios_base::failbit}) {
+    std::ostringstream os, byStream;
+    os.setstate(failed);
+    byStream.setstate(failed);
+    WriteFields(os, true);
+    WriteFields(byStream, false);
+    EXPECT_EQ(os.str(), "") << failed;
+    EXPECT_EQ(os.rdstate() & failed, failed);
+    EXPECT_EQ(os.rdstate(), byStream.rdstate()) << failed;
+  }
 }
 
 // A column after another number: a text that fills its width, or runs past
@@ -310,14 +334,20 @@ class PartialBuffer : public std::streambuf {
 // A stream whose buffer takes only part of the text is bad once the writer
 // is done, as after the statements, even when its buffer takes all the
 // later text; what it holds is the beginning of the table, so no row
-// follows a gap. Through the writer's buffer, and through the stream (tied).
-struct PartialCase { size_t cut; bool resumes; };
+// follows a gap. Through the writer's buffer, and through the stream (tied);
+// the text of the writer's fields, or text written to the writer's stream
+// and flushed every 7919 lines: the buffer hands on its first 65536
+// characters when full and the next ones at the first flush, where the cut
+// at 70000 falls.
+struct PartialCase { size_t cut; bool resumes, throughStream; };
 TEST(TableWriter, StreamThatTakesPartOfTheTextIsLeftBad) {
   std::ostringstream whole, other;
   for (int i = 0; i < 20000; ++i) whole << std::fixed << std::setw(10) << std::setprecision(1) << i * 0.5L << "\n";
   // All but the last character: lost when the writer hands on its last text.
   const size_t allButOne = whole.str().size() - 1;
-  const PartialCase cases[] = {{100, false}, {allButOne, false}, {1000, true}};
+  const PartialCase cases[] = {{100, false, false}, {allButOne, false, false}, {1000, true, false},
+                               {100, false, true},  {allButOne, false, true},  {1000, true, true},
+                               {70000, true, true}};
   for (const auto& c : cases)
     for (const bool tied : {false, true}) {
       PartialBuffer target(c.cut, c.resumes);
@@ -326,11 +356,17 @@ TEST(TableWriter, StreamThatTakesPartOfTheTextIsLeftBad) {
       {
         TableWriter table(os);
         for (int i = 0; i < 20000; ++i) {
+          if (c.throughStream) {
+            table.Stream() << std::fixed << std::setw(10) << std::setprecision(1) << i * 0.5L << "\n";
+            if (i % 7919 == 7918) table.Stream() << std::flush;
+            continue;
+          }
           table.Fixed(i * 0.5L, 10, 1);
           table.Text("\n", 1);
         }
       }
-      const std::string what = "cut " + std::to_string(c.cut) + (c.resumes ? " resumes" : "") + (tied ? " tied" : "");
+      const std::string what = "cut " + std::to_string(c.cut) + (c.resumes ? " resumes" : "") + (tied ? " tied" : "") +
+                               (c.throughStream ? " through the stream" : "");
       EXPECT_TRUE(os.bad()) << what;
       // Not spelled out on failure: the texts are a table long.
       EXPECT_EQ(target.text.size(), c.cut) << what;

@@ -123,6 +123,11 @@ class IONEXData {
   void SetDimensions(long long remaining = -1) {
     neph = ihead.nMaps;
     if (neph < 0) Unusable("\"# OF MAPS IN FILE\" gives " + std::to_string(neph) + " maps");
+    // Without maps the table could only end at its first delay, after its
+    // header and half a row.
+    if (neph == 0)
+      ProgramError("SkyLag",
+                   ("IONEX file" + ihead.Of("") + " holds no maps: \"# OF MAPS IN FILE\" is 0 or missing!!!").c_str());
     nhgt = std::fabs(ihead.dhgt) < 0.0001 ? 1 : Count(ihead.hgt1, ihead.hgt2, ihead.dhgt, "HGT1 / HGT2 / DHGT", "heights");
     if (ihead.dlat == 0) Unusable("the latitude step DLAT is 0");
     nlat = Count(ihead.lat1, ihead.lat2, ihead.dlat, "LAT1 / LAT2 / DLAT", "latitude rows");

@@ -94,14 +94,14 @@ TEST(IONEXHeaderRead, DefaultsWithoutTheRecords) {
     Load(hd, data, ReplaceLine(g.Text(), "EXPONENT", ""));
     EXPECT_EQ(Delay(data, 0, 10, -180), Tenths(100));
   }
-  // Without "# OF MAPS IN FILE" no map is read.
+  // Without "# OF MAPS IN FILE" the count is 0: no map to read, and the
+  // maps are refused.
   auto r = RunInChild([&] {
     IONEXHeader hd;
     IONEXData data(hd);
     Load(hd, data, ReplaceLine(g.Text(), "# OF MAPS IN FILE", ""));
-    Delay(data, 0, 10, -180);
   });
-  EXPECT_PROCESS(r, skylagtest::FramedReport("MATRIX", "Operator:   ()\nMatrix is not set:  [    0,    1]"), "", 1);
+  EXPECT_PROCESS(r, "", Error("IONEX file holds no maps: \"# OF MAPS IN FILE\" is 0 or missing!!!"), 1);
   // Nothing is reset: a second header keeps what it does not set.
   IONEXHeader hd;
   IONEXData data(hd);
@@ -166,7 +166,7 @@ TEST(IONEXHeaderRead, SatelliteBiasLinesByPosition) {
       {"   C05     1.500     2.000", 0, 1.5e-9},  {"   G12 123456.5 7", 12, 123456.5e-9},
   };
   IonexText g;
-  g.nMaps = 0;
+  g.nMaps = 1;
   for (const auto& c : cases) g.biases += Rec(c.line, "PRN / BIAS / RMS");
   const TextFile file(g.Text());
   Ionex f(file.Path());
@@ -178,7 +178,7 @@ TEST(IONEXHeaderRead, BiasBlockReadByCountNotByLabel) {
   // the comment among them is read as a satellite line, and the labelled
   // line after it is not.
   IonexText g;
-  g.nMaps = 0;
+  g.nMaps = 1;
   g.biases = Rec("   G05     1.000     0.100", "PRN / BIAS / RMS") + Rec("   R10     4.000", "COMMENT") +
              Rec("   G06     2.000     0.100", "PRN / BIAS / RMS") + kBiasEnd;
   const TextFile file(g.Text());
@@ -190,7 +190,7 @@ TEST(IONEXHeaderRead, BiasBlockReadByCountNotByLabel) {
 
 TEST(IONEXHeaderGetDCB, FirstLineOfASatelliteWins) {
   IonexText g;
-  g.nMaps = 0;
+  g.nMaps = 1;
   g.biases = Rec("   G05     1.000     0.100", "PRN / BIAS / RMS") + Rec("   G05     9.000     0.100", "PRN / BIAS / RMS") +
              Rec("   R05    -4.000     0.100", "PRN / BIAS / RMS");
   const TextFile file(g.Text());

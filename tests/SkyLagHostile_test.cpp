@@ -179,13 +179,15 @@ TEST(SkyLagHostile, NavigationLineOf10000CharactersEndsTheHeaderThere) {
                  KlobucharWarning("HEADER LINE LONGER THAN 99 CHARACTERS, HEADER READ UP TO IT!"), 0);
 }
 
-// No maps: the first delay finds the list of map epochs empty, after the
-// row's date columns, and nothing is left for a leak checker to report.
-TEST(SkyLagHostile, IonexFileWithoutMapsEndsAtTheFirstDelay) {
+// No maps, by a count of 0 or without the count: the file is refused as it
+// is read, before the settings header, and nothing is left for a leak
+// checker to report.
+TEST(SkyLagHostile, IonexFileWithoutMapsIsRefusedBeforeTheSettingsHeader) {
   HostileDir d;
-  d.Write("none0010.19i", Replace("# OF MAPS IN FILE", Rec("     0", "# OF MAPS IN FILE")));
-  const std::string notSet = "\n************************************************************\nMATRIX::ERROR:\n\n"
-                             "\tOperator:   ()\nMatrix is not set:  [    0,    1]\n\n"
-                             "************************************************************\nExiting program...\n\n";
-  EXPECT_PROCESS(SkyLag({"-inone0010.19i", "-c"}, d.dir.string()), " 2019.0000000    58484     0.0" + notSet, "", 1);
+  for (const std::string& count : {Rec("     0", "# OF MAPS IN FILE"), std::string()}) {
+    SCOPED_TRACE(count);
+    d.Write("none0010.19i", Replace("# OF MAPS IN FILE", count));
+    EXPECT_PROCESS(SkyLag({"-inone0010.19i"}, d.dir.string()), "",
+                   Error("IONEX file [none0010.19i] holds no maps: \"# OF MAPS IN FILE\" is 0 or missing!!!"), 1);
+  }
 }

@@ -130,18 +130,20 @@ TEST(IONEXHeaderRead, FieldsShorterThanTheirColumnsAndLenientNumbers) {
 
 TEST(IONEXHeaderRead, LabelsAreFoundAnywhereInTheLine) {
   // The first label of the table found in a line decides: comments that
-  // quote a label set its field again.
-  const IonexText g;
-  std::string text = InsertAfter(g.Text(), "INTERVAL", Rec("  3600 s is the INTERVAL of the source maps", "COMMENT"));
+  // quote a label set its field again. The file holds two maps of each
+  // kind; its count record says three, the comment after it two.
+  IonexText g;
+  g.nMaps = 2;
+  std::string text = ReplaceLine(g.Text(), "# OF MAPS IN FILE", Rec("     3", "# OF MAPS IN FILE"));
+  text = InsertAfter(text, "INTERVAL", Rec("  3600 s is the INTERVAL of the source maps", "COMMENT"));
   text = InsertAfter(text, "EXPONENT", Rec("  the EXPONENT is -2", "COMMENT"));  // begins with a word: 0
   text = InsertAfter(text, "# OF MAPS IN FILE", Rec("     2 maps: DESCRIPTION of the # OF MAPS IN FILE", "COMMENT"));
   IONEXHeader hd;
   IONEXData data(hd);
   Load(hd, data, text);
-  // Maps an hour apart, values in whole units; two TEC maps, so the third
-  // is read as the first RMS map.
+  // Maps an hour apart, values in whole units; two maps of each kind.
   EXPECT_NEAR(Delay(data, 3600, 10, -180), g.tec(1, 0, 0), 1e-12);
-  EXPECT_NEAR(Delay(data, 0, 10, -180, 90, ionexns::TEC, ionexns::PROC2, 1), g.tec(2, 0, 0), 1e-12);
+  EXPECT_NEAR(Delay(data, 0, 10, -180, 90, ionexns::TEC, ionexns::PROC2, 1), g.rms(0, 0, 0), 1e-12);
   // A comment that names the bias block ends the label loop at once: the
   // lines after it are the bias block, and "EXPONENT 0" is not taken.
   IonexText whole;

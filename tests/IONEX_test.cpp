@@ -101,8 +101,13 @@ TEST(IONEXReadFile, FileThatCannotBeOpened) {
   }
 }
 
+// The TEC maps are followed by "END OF FILE" where the first RMS map should
+// begin.
 TEST(IONEXReadFile, ReportsNameTheFile) {
   const std::string name = Data("ionex_3x4_without_rms_maps.19i");
   auto r = RunInChild([&] { Ionex f(name); });
-  EXPECT_PROCESS(r, "", Error("IONEX maps of [" + name + "] are incomplete: the file ends in RMS map 1 of 3!!!"), 1);
+  EXPECT_PROCESS(r, "",
+                 Error("IONEX maps of [" + name +
+                       "] are incomplete: line 51 holds no \"START OF RMS MAP\", where RMS map 1 of 3 begins!!!"),
+                 1);
 }

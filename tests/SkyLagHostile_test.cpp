@@ -51,6 +51,11 @@ int LinesAfterBiasStart() {
   return static_cast<int>(std::count(kIonex.begin() + start, kIonex.end(), '\n'));
 }
 
+// The number of the line of `text` that holds the character at `at`.
+std::string LineAt(const std::string& text, size_t at) {
+  return std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+}
+
 // "IONEX <subject> of [<name>] <problem>!!!"
 std::string Ionex(const std::string& subject, const std::string& name, const std::string& problem) {
   return Error("IONEX " + subject + " of [" + name + "] " + problem + "!!!");
@@ -81,6 +86,11 @@ TEST(SkyLagHostile, IonexFilesEndInTheirReport) {
       {"a grid whose row count overflows", Replace("LAT1 / LAT2 / DLAT", Rec("    10.0 -10.0-1e-99", "LAT1 / LAT2 / DLAT")),
        "map grid", "is not usable: LAT1 / LAT2 / DLAT give too many latitude rows"},
       {"maps cut off mid-row", cutMidRow, "maps", "are incomplete: the file ends in TEC map 2 of 3"},
+      // Read without their labels, TEC map 3 would be taken for RMS map 1.
+      {"a map count below the maps of the file", Replace("# OF MAPS IN FILE", Rec("     2", "# OF MAPS IN FILE")),
+       "maps",
+       "are incomplete: line " + LineAt(kIonex, kIonex.rfind("START OF TEC MAP")) +
+           " holds no \"START OF RMS MAP\", where RMS map 1 of 2 begins"},
       // 3 maps of 18001 x 36001 nodes would take 31 GB before the first map
       // is read.
       {"a grid far larger than the file",
@@ -114,7 +124,10 @@ TEST(SkyLagHostile, LargeGridIsJudgedByTheCharactersAfterTheHeader) {
   HostileDir d;
   d.Write("fits0010.19i", tecMaps + std::string(blanks, '\n'));
   EXPECT_PROCESS(SkyLag({"-ifits0010.19i", "-c"}, d.dir.string()), "",
-                 Ionex("maps", "fits0010.19i", "are incomplete: the file ends in TEC map 4 of " + count), 1);
+                 Ionex("maps", "fits0010.19i",
+                       "are incomplete: line " + LineAt(tecMaps, tecMaps.size()) +
+                           " holds no \"START OF TEC MAP\", where TEC map 4 of " + count + " begins"),
+                 1);
   d.Write("short0010.19i", tecMaps + std::string(blanks - 1, '\n'));
   EXPECT_PROCESS(SkyLag({"-ishort0010.19i", "-c"}, d.dir.string()), "",
                  Ionex("map grid", "short0010.19i", "is not usable: its TEC and RMS maps hold more values than the " +

@@ -123,6 +123,11 @@ class IONEXData {
   void SetDimensions(long long remaining = -1) {
     neph = ihead.nMaps;
     if (neph < 0) Unusable("\"# OF MAPS IN FILE\" gives " + std::to_string(neph) + " maps");
+    // Without maps the table could only end at its first delay, after its
+    // header and half a row.
+    if (neph == 0)
+      ProgramError("SkyLag",
+                   ("IONEX file" + ihead.Of("") + " holds no maps: \"# OF MAPS IN FILE\" is 0 or missing!!!").c_str());
     nhgt = std::fabs(ihead.dhgt) < 0.0001 ? 1 : Count(ihead.hgt1, ihead.hgt2, ihead.dhgt, "HGT1 / HGT2 / DHGT", "heights");
     if (ihead.dlat == 0) Unusable("the latitude step DLAT is 0");
     nlat = Count(ihead.lat1, ihead.lat2, ihead.dlat, "LAT1 / LAT2 / DLAT", "latitude rows");
@@ -138,6 +143,9 @@ class IONEXData {
   // number times it, in long double.
   long double Scale() const { return static_cast<long double>(std::pow(10.0, ihead.exponent)); }
 
+  // The label of a map's start line, "START OF TEC MAP" or "START OF RMS MAP".
+  static std::string StartLabel(const char* kind) { return std::string("START OF ") + kind + " MAP"; }
+
   [[noreturn]] void MapsIncomplete(numberscanner::Scan scan, const numberscanner::NumberScanner& in,
                                    const char* kind, int iEph) const {
     using numberscanner::Scan;
@@ -148,6 +156,7 @@ class IONEXData {
       case Scan::LongLine: why = line + " (" + map + ") is longer than 119 characters"; break;
       case Scan::Text: why = line + " holds text where a number of " + map + " is expected"; break;
       case Scan::Range: why = line + " holds a number of " + map + " beyond the range of its type"; break;
+      case Scan::NoLabel: why = line + " holds no \"" + StartLabel(kind) + "\", where " + map + " begins"; break;
       case Scan::Ok:
       case Scan::End: why = "the file ends in " + map; break;
     }
@@ -194,8 +203,11 @@ class IONEXData {
     const numberscanner::ScaledStore scale(Scale());
     ymdhms work;  // serves all maps
     const int rows = nlat, columns = nlon, heights = nhgt;
+    const std::string start = StartLabel(kind);
     for (int iEph = 0; iEph < neph; ++iEph) {
-      Need(in.Line(), in, kind, iEph);  // start of the map
+      // Only the start line's label is tested: a map count too low would
+      // otherwise read the file's later TEC maps as its RMS maps.
+      Need(in.Line(start.c_str()), in, kind, iEph);
       ReadEpoch(in, work, kind, iEph);
       if (keepEpochs) EPH(iEph) = ymdhms2mjd(work);
       Need(in.Line(), in, kind, iEph);  // the rest of the epoch line
@@ -420,7 +432,8 @@ class IONEXData {
 
 // Sizes the arrays from the header and reads the map section in its fixed
 // order of lines, from the stream that the header extractor left at the
-// first line after "END OF HEADER": no label is tested.
+// first line after "END OF HEADER": of the labels, only each map's "START OF
+// TEC MAP" or "START OF RMS MAP" is tested.
 inline std::istream& operator>>(std::istream& input, IONEXData& hd) {
   hd.ReadMaps(input);
   return input;

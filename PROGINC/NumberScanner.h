@@ -13,6 +13,7 @@
 #include <istream>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -23,7 +24,7 @@
 
 namespace numberscanner {
 
-enum class Scan { Ok, End, LongLine, Text, Range };
+enum class Scan { Ok, End, LongLine, Text, Range, NoLabel };
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -79,23 +80,32 @@ class NumberScanner {
   NumberScanner& operator=(const NumberScanner&) = delete;
 
   // getline(buffer, 120): the rest of the current line, which must end
-  // within 119 characters; the last line may lack its line end.
-  Scan Line() {
+  // within 119 characters; the last line may lack its line end. With a
+  // `label`, the line must also hold it, anywhere in those characters (a
+  // carriage return before the line end is one of them): a line that does
+  // not is left where it is, and gives Scan::NoLabel.
+  Scan Line(const char* label = nullptr) {
     if (ended) return Scan::End;
     Ensure(kLineLimit);
     const size_t available = end - begin;
     const size_t searched = available < kLineLimit ? available : kLineLimit;
     const char* from = buffer.data() + begin;
-    const void* lineEnd = std::memchr(from, '\n', searched);
+    const char* lineEnd = static_cast<const char*>(std::memchr(from, '\n', searched));
+    if (lineEnd == nullptr && available >= kLineLimit) return Scan::LongLine;
+    if (lineEnd == nullptr && available == 0) {
+      ended = true;
+      return Scan::End;
+    }
+    const size_t length = lineEnd != nullptr ? static_cast<size_t>(lineEnd - from) : available;
+    if (label != nullptr && std::string_view(from, length).find(label) == std::string_view::npos) return Scan::NoLabel;
     if (lineEnd != nullptr) {
-      begin += static_cast<const char*>(lineEnd) - from + 1;
+      begin += length + 1;
       ++line;
       return Scan::Ok;
     }
-    if (available >= kLineLimit) return Scan::LongLine;
     begin = end;
     ended = true;
-    return available > 0 ? Scan::Ok : Scan::End;
+    return Scan::Ok;
   }
 
   // operator>> into long double.

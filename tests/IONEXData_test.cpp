@@ -187,6 +187,19 @@ TEST(IONEXDataRead, ValuesAndEpochsAsTheFileWritesThem) {
                  1);
 }
 
+// Lines that end in "\r\n" are the same lines: a map's label is found
+// before the carriage return.
+TEST(IONEXDataRead, LinesEndingInCarriageReturns) {
+  const IonexText g;
+  std::string text = g.Text();
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.insert(at, "\r");
+  IONEXHeader hd;
+  IONEXData data(hd);
+  Load(hd, data, text);
+  EXPECT_EQ(AtNode(data, 14400, -10, 180), Tenths(g.tec(2, 2, 3)));
+  EXPECT_EQ(AtNode(data, 14400, -10, 180, 1), Tenths(g.rms(2, 2, 3)));
+}
+
 std::string LineOf(const std::string& text, size_t at) {
   return std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
 }
@@ -200,6 +213,7 @@ TEST(IONEXDataRead, IncompleteMapsEndTheProgram) {
   const std::string good = g.Text();
   const size_t rms = good.find("START OF RMS MAP");
   const size_t bad = good.find("  201  202");
+  const size_t secondTec = skylagtest::LineStart(good, Rec("     2", "START OF TEC MAP"));
   const Cut cases[] = {
       {[&](std::string t) { return t.substr(0, rms - 60); },
        [](const std::string&) { return std::string("the file ends in RMS map 1 of 3"); }},
@@ -218,6 +232,15 @@ TEST(IONEXDataRead, IncompleteMapsEndTheProgram) {
       {[&](std::string t) { return t.replace(t.find("EPOCH OF CURRENT MAP") - 42, 6, "  x   "); },
        [&](const std::string& t) {
          return "line " + LineOf(t, t.find("EPOCH OF CURRENT MAP")) + " holds text where a number of TEC map 1 of 3 is expected";
+       }},
+      // Each map begins with its own label, which alone is tested.
+      {[&](std::string t) { return t.replace(rms, 16, "START OF TEC MAP"); },
+       [&](const std::string& t) {
+         return "line " + LineOf(t, rms) + " holds no \"START OF RMS MAP\", where RMS map 1 of 3 begins";
+       }},
+      {[&](std::string t) { return t.insert(secondTec, Rec("", "COMMENT")); },
+       [&](const std::string& t) {
+         return "line " + LineOf(t, secondTec) + " holds no \"START OF TEC MAP\", where TEC map 2 of 3 begins";
        }},
   };
   for (const auto& c : cases) {

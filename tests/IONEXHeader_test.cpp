@@ -94,14 +94,14 @@ TEST(IONEXHeaderRead, DefaultsWithoutTheRecords) {
     Load(hd, data, ReplaceLine(g.Text(), "EXPONENT", ""));
     EXPECT_EQ(Delay(data, 0, 10, -180), Tenths(100));
   }
-  // Without "# OF MAPS IN FILE" no map is read.
+  // Without "# OF MAPS IN FILE" the count is 0: no map to read, and the
+  // maps are refused.
   auto r = RunInChild([&] {
     IONEXHeader hd;
     IONEXData data(hd);
     Load(hd, data, ReplaceLine(g.Text(), "# OF MAPS IN FILE", ""));
-    Delay(data, 0, 10, -180);
   });
-  EXPECT_PROCESS(r, skylagtest::FramedReport("MATRIX", "Operator:   ()\nMatrix is not set:  [    0,    1]"), "", 1);
+  EXPECT_PROCESS(r, "", Error("IONEX file holds no maps: \"# OF MAPS IN FILE\" is 0 or missing!!!"), 1);
   // Nothing is reset: a second header keeps what it does not set.
   IONEXHeader hd;
   IONEXData data(hd);
@@ -130,18 +130,20 @@ TEST(IONEXHeaderRead, FieldsShorterThanTheirColumnsAndLenientNumbers) {
 
 TEST(IONEXHeaderRead, LabelsAreFoundAnywhereInTheLine) {
   // The first label of the table found in a line decides: comments that
-  // quote a label set its field again.
-  const IonexText g;
-  std::string text = InsertAfter(g.Text(), "INTERVAL", Rec("  3600 s is the INTERVAL of the source maps", "COMMENT"));
+  // quote a label set its field again. The file holds two maps of each
+  // kind; its count record says three, the comment after it two.
+  IonexText g;
+  g.nMaps = 2;
+  std::string text = ReplaceLine(g.Text(), "# OF MAPS IN FILE", Rec("     3", "# OF MAPS IN FILE"));
+  text = InsertAfter(text, "INTERVAL", Rec("  3600 s is the INTERVAL of the source maps", "COMMENT"));
   text = InsertAfter(text, "EXPONENT", Rec("  the EXPONENT is -2", "COMMENT"));  // begins with a word: 0
   text = InsertAfter(text, "# OF MAPS IN FILE", Rec("     2 maps: DESCRIPTION of the # OF MAPS IN FILE", "COMMENT"));
   IONEXHeader hd;
   IONEXData data(hd);
   Load(hd, data, text);
-  // Maps an hour apart, values in whole units; two TEC maps, so the third
-  // is read as the first RMS map.
+  // Maps an hour apart, values in whole units; two maps of each kind.
   EXPECT_NEAR(Delay(data, 3600, 10, -180), g.tec(1, 0, 0), 1e-12);
-  EXPECT_NEAR(Delay(data, 0, 10, -180, 90, ionexns::TEC, ionexns::PROC2, 1), g.tec(2, 0, 0), 1e-12);
+  EXPECT_NEAR(Delay(data, 0, 10, -180, 90, ionexns::TEC, ionexns::PROC2, 1), g.rms(0, 0, 0), 1e-12);
   // A comment that names the bias block ends the label loop at once: the
   // lines after it are the bias block, and "EXPONENT 0" is not taken.
   IonexText whole;
@@ -166,7 +168,7 @@ TEST(IONEXHeaderRead, SatelliteBiasLinesByPosition) {
       {"   C05     1.500     2.000", 0, 1.5e-9},  {"   G12 123456.5 7", 12, 123456.5e-9},
   };
   IonexText g;
-  g.nMaps = 0;
+  g.nMaps = 1;
   for (const auto& c : cases) g.biases += Rec(c.line, "PRN / BIAS / RMS");
   const TextFile file(g.Text());
   Ionex f(file.Path());
@@ -178,7 +180,7 @@ TEST(IONEXHeaderRead, BiasBlockReadByCountNotByLabel) {
   // the comment among them is read as a satellite line, and the labelled
   // line after it is not.
   IonexText g;
-  g.nMaps = 0;
+  g.nMaps = 1;
   g.biases = Rec("   G05     1.000     0.100", "PRN / BIAS / RMS") + Rec("   R10     4.000", "COMMENT") +
              Rec("   G06     2.000     0.100", "PRN / BIAS / RMS") + kBiasEnd;
   const TextFile file(g.Text());
@@ -190,7 +192,7 @@ TEST(IONEXHeaderRead, BiasBlockReadByCountNotByLabel) {
 
 TEST(IONEXHeaderGetDCB, FirstLineOfASatelliteWins) {
   IonexText g;
-  g.nMaps = 0;
+  g.nMaps = 1;
   g.biases = Rec("   G05     1.000     0.100", "PRN / BIAS / RMS") + Rec("   G05     9.000     0.100", "PRN / BIAS / RMS") +
              Rec("   R05    -4.000     0.100", "PRN / BIAS / RMS");
   const TextFile file(g.Text());

@@ -63,7 +63,7 @@ TEST(IONEXGetDCB, BothFormsOfTheSatelliteNumber) {
   // A signed number is taken by its 16 bits: -1 finds satellite 65535, which
   // a line without a system letter and with the digits "0/" gives.
   IonexText g;
-  g.nMaps = 0;
+  g.nMaps = 1;
   g.biases = Rec("    0/     5.000     0.100", "PRN / BIAS / RMS");
   const TextFile file(g.Text());
   Ionex odd(file.Path());
@@ -74,8 +74,8 @@ TEST(IONEXGetDCB, BothFormsOfTheSatelliteNumber) {
 
 TEST(IONEXCheckIFile, CountsEveryBiasLabelUpToTheEndOfTheHeader) {
   // A comment that names the label counts as a satellite line, so the bias
-  // block is read one line further; "# OF SATELLITES" is not used, and the
-  // line after "END OF HEADER" is not counted.
+  // block is read one line further; "# OF SATELLITES" is not used, and a
+  // line after "END OF HEADER" (here after the maps) is not counted.
   Ionex f(Data("ionex_prn_label_in_comment.19i"));
   EXPECT_DOUBLE_EQ(static_cast<double>(f.Bias(1)), -2.5e-9);
   EXPECT_DOUBLE_EQ(static_cast<double>(f.Bias(2)), 1.5e-9);
@@ -83,7 +83,7 @@ TEST(IONEXCheckIFile, CountsEveryBiasLabelUpToTheEndOfTheHeader) {
   // The line that the comment's count reaches is read as a satellite line
   // though it does not hold the label itself.
   IonexText g;
-  g.nMaps = 0;
+  g.nMaps = 1;
   g.biases = Rec("   G01    -2.500     0.250", "PRN / BIAS / RMS") + Rec("   G02     1.500     0.250", "COMMENT");
   const std::string text = skylagtest::InsertBefore(
       g.Text(), "DIFFERENTIAL CODE BIASES",
@@ -101,8 +101,13 @@ TEST(IONEXReadFile, FileThatCannotBeOpened) {
   }
 }
 
+// The TEC maps are followed by "END OF FILE" where the first RMS map should
+// begin.
 TEST(IONEXReadFile, ReportsNameTheFile) {
   const std::string name = Data("ionex_3x4_without_rms_maps.19i");
   auto r = RunInChild([&] { Ionex f(name); });
-  EXPECT_PROCESS(r, "", Error("IONEX maps of [" + name + "] are incomplete: the file ends in RMS map 1 of 3!!!"), 1);
+  EXPECT_PROCESS(r, "",
+                 Error("IONEX maps of [" + name +
+                       "] are incomplete: line 51 holds no \"START OF RMS MAP\", where RMS map 1 of 3 begins!!!"),
+                 1);
 }

@@ -206,3 +206,34 @@ TEST(NumberScanner, LinesAtMost119Characters) {
   }
 }
 
+
+// A line that must hold a label: found anywhere in its 119 characters, a
+// carriage return before the line end included; a line without it is left
+// for the next read.
+TEST(NumberScanner, LineThatMustHoldALabel) {
+  struct LabelCase {
+    std::string text;
+    Scan first;
+    long lineAfter;
+    Scan second;
+  };
+  const std::string label = "START OF TEC MAP";
+  const LabelCase cases[] = {
+      {label + "\nb", Scan::Ok, 2, Scan::Ok},
+      {std::string(103, ' ') + label + "\nb", Scan::Ok, 2, Scan::Ok},
+      {std::string(104, ' ') + label + "\nb", Scan::LongLine, 1, Scan::LongLine},
+      {"     1" + std::string(54, ' ') + label + "    \r\nb", Scan::Ok, 2, Scan::Ok},
+      {"START OF RMS MAP\nb", Scan::NoLabel, 1, Scan::Ok},
+      {"START OF TEC\nMAP", Scan::NoLabel, 1, Scan::Ok},
+      {"b\n" + label, Scan::NoLabel, 1, Scan::Ok},
+      {label, Scan::Ok, 1, Scan::End},
+      {"", Scan::End, 1, Scan::End},
+  };
+  for (const auto& c : cases) {
+    std::istringstream text(c.text);
+    NumberScanner in(text, 1);
+    EXPECT_EQ(in.Line(label.c_str()), c.first) << c.text;
+    EXPECT_EQ(in.LineNumber(), c.lineAfter) << c.text;
+    EXPECT_EQ(in.Line(), c.second) << c.text;
+  }
+}

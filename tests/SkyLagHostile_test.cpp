@@ -51,6 +51,11 @@ int LinesAfterBiasStart() {
   return static_cast<int>(std::count(kIonex.begin() + start, kIonex.end(), '\n'));
 }
 
+// The number of the line of `text` that holds the character at `at`.
+std::string LineAt(const std::string& text, size_t at) {
+  return std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+}
+
 // "IONEX <subject> of [<name>] <problem>!!!"
 std::string Ionex(const std::string& subject, const std::string& name, const std::string& problem) {
   return Error("IONEX " + subject + " of [" + name + "] " + problem + "!!!");
@@ -81,6 +86,11 @@ TEST(SkyLagHostile, IonexFilesEndInTheirReport) {
       {"a grid whose row count overflows", Replace("LAT1 / LAT2 / DLAT", Rec("    10.0 -10.0-1e-99", "LAT1 / LAT2 / DLAT")),
        "map grid", "is not usable: LAT1 / LAT2 / DLAT give too many latitude rows"},
       {"maps cut off mid-row", cutMidRow, "maps", "are incomplete: the file ends in TEC map 2 of 3"},
+      // Read without their labels, TEC map 3 would be taken for RMS map 1.
+      {"a map count below the maps of the file", Replace("# OF MAPS IN FILE", Rec("     2", "# OF MAPS IN FILE")),
+       "maps",
+       "are incomplete: line " + LineAt(kIonex, kIonex.rfind("START OF TEC MAP")) +
+           " holds no \"START OF RMS MAP\", where RMS map 1 of 2 begins"},
       // 3 maps of 18001 x 36001 nodes would take 31 GB before the first map
       // is read.
       {"a grid far larger than the file",
@@ -114,7 +124,10 @@ TEST(SkyLagHostile, LargeGridIsJudgedByTheCharactersAfterTheHeader) {
   HostileDir d;
   d.Write("fits0010.19i", tecMaps + std::string(blanks, '\n'));
   EXPECT_PROCESS(SkyLag({"-ifits0010.19i", "-c"}, d.dir.string()), "",
-                 Ionex("maps", "fits0010.19i", "are incomplete: the file ends in TEC map 4 of " + count), 1);
+                 Ionex("maps", "fits0010.19i",
+                       "are incomplete: line " + LineAt(tecMaps, tecMaps.size()) +
+                           " holds no \"START OF TEC MAP\", where TEC map 4 of " + count + " begins"),
+                 1);
   d.Write("short0010.19i", tecMaps + std::string(blanks - 1, '\n'));
   EXPECT_PROCESS(SkyLag({"-ishort0010.19i", "-c"}, d.dir.string()), "",
                  Ionex("map grid", "short0010.19i", "is not usable: its TEC and RMS maps hold more values than the " +
@@ -179,13 +192,15 @@ TEST(SkyLagHostile, NavigationLineOf10000CharactersEndsTheHeaderThere) {
                  KlobucharWarning("HEADER LINE LONGER THAN 99 CHARACTERS, HEADER READ UP TO IT!"), 0);
 }
 
-// No maps: the first delay finds the list of map epochs empty, after the
-// row's date columns, and nothing is left for a leak checker to report.
-TEST(SkyLagHostile, IonexFileWithoutMapsEndsAtTheFirstDelay) {
+// No maps, by a count of 0 or without the count: the file is refused as it
+// is read, before the settings header, and nothing is left for a leak
+// checker to report.
+TEST(SkyLagHostile, IonexFileWithoutMapsIsRefusedBeforeTheSettingsHeader) {
   HostileDir d;
-  d.Write("none0010.19i", Replace("# OF MAPS IN FILE", Rec("     0", "# OF MAPS IN FILE")));
-  const std::string notSet = "\n************************************************************\nMATRIX::ERROR:\n\n"
-                             "\tOperator:   ()\nMatrix is not set:  [    0,    1]\n\n"
-                             "************************************************************\nExiting program...\n\n";
-  EXPECT_PROCESS(SkyLag({"-inone0010.19i", "-c"}, d.dir.string()), " 2019.0000000    58484     0.0" + notSet, "", 1);
+  for (const std::string& count : {Rec("     0", "# OF MAPS IN FILE"), std::string()}) {
+    SCOPED_TRACE(count);
+    d.Write("none0010.19i", Replace("# OF MAPS IN FILE", count));
+    EXPECT_PROCESS(SkyLag({"-inone0010.19i"}, d.dir.string()), "",
+                   Error("IONEX file [none0010.19i] holds no maps: \"# OF MAPS IN FILE\" is 0 or missing!!!"), 1);
+  }
 }

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -138,6 +140,47 @@ inline ProcessResult RunProgram(const std::string& program, const std::vector<st
     _exit(127);
   }
   return detail::Collect(pid, files);
+}
+
+// As RunProgram, with standard input from a pipe that another child fills
+// with `input`: a file that can be read only once. The writer stops when the
+// program stops reading.
+inline ProcessResult RunProgramOnPipe(const std::string& program, const std::vector<std::string>& args,
+                                      const std::string& input, ProgramStart start = {}) {
+  int ends[2];
+  if (pipe(ends) != 0) return {};
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  const pid_t writer = fork();
+  if (writer < 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return {};
+  }
+  if (writer == 0) {
+    close(ends[0]);
+    std::signal(SIGPIPE, SIG_IGN);
+    for (size_t at = 0; at < input.size();) {
+      const ssize_t n = write(ends[1], input.data() + at, input.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(ends[1]);
+  const int readEnd = ends[0];
+  const std::function<void()> before = start.inChild;
+  start.inChild = [before, readEnd] {
+    if (before) before();
+    dup2(readEnd, STDIN_FILENO);
+    close(readEnd);
+  };
+  ProcessResult result = RunProgram(program, args, start);
+  close(readEnd);  // a writer still blocked now fails and ends
+  while (waitpid(writer, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return result;
 }
 
 }  // namespace skylagtest

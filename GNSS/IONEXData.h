@@ -1,13 +1,16 @@
 // The maps of an IONEX file: the epoch of each TEC map, the TEC values and
 // their RMS on the header's grid, the map section's reader and the delay
 // (grid and time interpolation, single-layer mapping). Uses IONEXHeader, TEC,
-// matrix, the number scanner, the time library and the program reports.
+// matrix, the number scanner, the replaying stream buffer, the time library
+// and the program reports.
 #pragma once
 
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <istream>
+#include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -18,6 +21,7 @@
 #include "GNSS/ymdhms.h"
 #include "PROGINC/NumberScanner.h"
 #include "PROGINC/ProgramError.h"
+#include "PROGINC/ReplayBuffer.h"
 #include "funkcije/KotnePretvorbe.h"
 #include "matrix/matrix.h"
 
@@ -112,15 +116,44 @@ class IONEXData {
   // its RMS map. A header's grid alone could otherwise ask for tens of
   // gigabytes before the first map is read. Real files need a few megabytes.
   static constexpr long long kCheckedArrayBytes = 1LL << 26;
+  long double Values() const { return 2.0L * neph * nhgt * nlat * nlon; }  // cannot overflow
+  bool Checked() const { return Values() * sizeof(long double) >= kCheckedArrayBytes; }
   void CheckGridFitsFile(long long remaining) const {
-    const long double values = 2.0L * neph * nhgt * nlat * nlon;  // cannot overflow
-    if (remaining < 0 || values * sizeof(long double) < kCheckedArrayBytes) return;
-    if (values > remaining)
+    if (remaining < 0 || !Checked()) return;
+    if (Values() > remaining)
       Unusable("its TEC and RMS maps hold more values than the " + std::to_string(remaining) +
                " characters after the header");
   }
 
-  void SetDimensions(long long remaining = -1) {
+  // An input that cannot seek (a pipe) tells how much follows the header
+  // only by being read: for a grid that is checked, up to one character a
+  // value is read ahead and kept in `ahead`, which the maps then read again,
+  // so that the check judges it as it judges a file. Beyond two arrays of
+  // INT_MAX values, which the TEC array refuses, nothing more is read.
+  long long ReadAhead(std::istream& input, std::unique_ptr<ReplayBuffer>& ahead) const {
+    if (input.rdbuf() == nullptr || !Checked()) return -1;
+    const long double most = 2.0L * INT_MAX;
+    const std::size_t limit = static_cast<std::size_t>(Values() < most ? Values() : most);
+    ahead = std::make_unique<ReplayBuffer>(*input.rdbuf(), limit);
+    std::istream probe(ahead.get());
+    probe.ignore(std::numeric_limits<std::streamsize>::max());
+    const long long kept = static_cast<long long>(probe.gcount());
+    const bool more = ahead->Overrun();
+    ahead->Replay();
+    return more ? LLONG_MAX : kept;
+  }
+
+  // The counts from the header, then the arrays, once the rest of `file`
+  // is known to be able to fill them; `ahead` keeps what had to be read to
+  // know it.
+  void SetDimensions(std::istream& file, std::unique_ptr<ReplayBuffer>& ahead) {
+    SetCounts();
+    long long remaining = RemainingBytes(file);
+    if (remaining < 0) remaining = ReadAhead(file, ahead);
+    SizeArrays(remaining);
+  }
+
+  void SetCounts() {
     neph = ihead.nMaps;
     if (neph < 0) Unusable("\"# OF MAPS IN FILE\" gives " + std::to_string(neph) + " maps");
     // Without maps the table could only end at its first delay, after its
@@ -133,6 +166,9 @@ class IONEXData {
     nlat = Count(ihead.lat1, ihead.lat2, ihead.dlat, "LAT1 / LAT2 / DLAT", "latitude rows");
     if (ihead.dlon == 0) Unusable("the longitude step DLON is 0");
     nlon = Count(ihead.lon1, ihead.lon2, ihead.dlon, "LON1 / LON2 / DLON", "longitude columns");
+  }
+
+  void SizeArrays(long long remaining) {
     CheckGridFitsFile(remaining);
     EPH.Resize(neph);
     TECVAL.Resize(neph, nhgt, nlat, nlon);
@@ -225,8 +261,11 @@ class IONEXData {
 
   // All TEC maps, then all RMS maps; the epochs of the RMS maps are read and
   // checked but not kept.
-  void ReadMaps(std::istream& input) {
-    SetDimensions(RemainingBytes(input));
+  void ReadMaps(std::istream& file) {
+    std::unique_ptr<ReplayBuffer> ahead;
+    SetDimensions(file, ahead);
+    std::istream replayed(ahead.get());
+    std::istream& input = ahead != nullptr ? replayed : file;
     const long double scale = Scale();
     if (scale == 0 || !std::isfinite(scale))
       ProgramError("SkyLag", ("IONEX maps" + Of() + " cannot be scaled: EXPONENT " + std::to_string(ihead.exponent) +

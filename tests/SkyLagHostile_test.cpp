@@ -121,17 +121,27 @@ TEST(SkyLagHostile, LargeGridIsJudgedByTheCharactersAfterTheHeader) {
   const size_t body = text.find('\n', text.find("END OF HEADER")) + 1;
   const std::string tecMaps = text.substr(0, text.rfind('\n', text.find("START OF RMS MAP")) + 1);
   const long long blanks = values - static_cast<long long>(tecMaps.size() - body);
+  const std::string fits = tecMaps + std::string(blanks, '\n'), tooShort = tecMaps + std::string(blanks - 1, '\n');
+  const auto fitsReport = [&](const std::string& name) {
+    return Ionex("maps", name,
+                 "are incomplete: line " + LineAt(tecMaps, tecMaps.size()) +
+                     " holds no \"START OF TEC MAP\", where TEC map 4 of " + count + " begins");
+  };
+  const auto shortReport = [&](const std::string& name) {
+    return Ionex("map grid", name, "is not usable: its TEC and RMS maps hold more values than the " +
+                                       std::to_string(values - 1) + " characters after the header");
+  };
   HostileDir d;
-  d.Write("fits0010.19i", tecMaps + std::string(blanks, '\n'));
-  EXPECT_PROCESS(SkyLag({"-ifits0010.19i", "-c"}, d.dir.string()), "",
-                 Ionex("maps", "fits0010.19i",
-                       "are incomplete: line " + LineAt(tecMaps, tecMaps.size()) +
-                           " holds no \"START OF TEC MAP\", where TEC map 4 of " + count + " begins"),
-                 1);
-  d.Write("short0010.19i", tecMaps + std::string(blanks - 1, '\n'));
-  EXPECT_PROCESS(SkyLag({"-ishort0010.19i", "-c"}, d.dir.string()), "",
-                 Ionex("map grid", "short0010.19i", "is not usable: its TEC and RMS maps hold more values than the " +
-                                                        std::to_string(values - 1) + " characters after the header"),
+  d.Write("fits0010.19i", fits);
+  EXPECT_PROCESS(SkyLag({"-ifits0010.19i", "-c"}, d.dir.string()), "", fitsReport("fits0010.19i"), 1);
+  d.Write("short0010.19i", tooShort);
+  EXPECT_PROCESS(SkyLag({"-ishort0010.19i", "-c"}, d.dir.string()), "", shortReport("short0010.19i"), 1);
+  // A pipe cannot tell its length: what follows the header is read ahead
+  // to judge it, and read again by the maps.
+  const std::vector<std::string> piped = {"-i/dev/stdin", "-d2019-01-01", "-mI", "-c"};
+  const skylagtest::ProgramStart start{d.dir.string(), "skylag", {}};
+  EXPECT_PROCESS(skylagtest::RunProgramOnPipe(SKYLAG_BINARY, piped, fits, start), "", fitsReport("/dev/stdin"), 1);
+  EXPECT_PROCESS(skylagtest::RunProgramOnPipe(SKYLAG_BINARY, piped, tooShort, start), "", shortReport("/dev/stdin"),
                  1);
 }
 

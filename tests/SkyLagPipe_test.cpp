@@ -78,7 +78,7 @@ TEST(SkyLagPipe, IonexFileGivesWhatTheSameFileGivesFromDisk) {
        "incomplete: the file ends before the line that holds \"END OF HEADER\""},
       {"TEC maps without RMS maps",
        skylagtest::ReadWholeFile(std::string(SKYLAG_TEST_DATA) + "/ionex_3x4_without_rms_maps.19i"), rotated, 1,
-       "incomplete: the file ends in RMS map 1 of 3"},
+       "holds no \"START OF RMS MAP\", where RMS map 1 of 3 begins"},
       {"bias lines counted past the end of the header", CountedPastTheHeader(), kFixtureRun, 1,
        "the file ends before satellite bias line 63 of 103"},
   };

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "HeaderLine.h"
@@ -15,19 +13,13 @@
 #include "SkyLagRun.h"
 
 using namespace skylagrun;
-namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kIonex = skylagtest::ReadWholeFile(std::string(SKYLAG_TEST_DATA) + "/ionex_3x4_3maps.19i");
 
-struct HostileDir {
-  fs::path dir = fs::temp_directory_path() / ("skylag-hostile-" + std::to_string(getpid()));
-  HostileDir() { fs::create_directories(dir); }
-  ~HostileDir() { fs::remove_all(dir); }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir / name, std::ios::binary) << text;
-  }
+struct HostileDir : ScratchDir {
+  HostileDir() : ScratchDir("hostile") {}
 };
 
 // The fixture with the line that holds `label` replaced by `lines`.

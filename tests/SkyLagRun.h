@@ -2,6 +2,10 @@
 // end-to-end tests expect: settings header, separators and framed reports.
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,21 @@ inline skylagtest::ProcessResult SkyLag(const std::vector<std::string>& args,
                                      const std::string& argv0 = "skylag") {
   return skylagtest::RunProgram(SKYLAG_BINARY, args, {workDir, argv0, {}});
 }
+
+// A folder of this process's own for the files of one test, removed with it.
+struct ScratchDir {
+  std::filesystem::path dir;
+  explicit ScratchDir(const std::string& purpose)
+      : dir(std::filesystem::temp_directory_path() / ("skylag-" + purpose + "-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(dir);
+  }
+  ~ScratchDir() { std::filesystem::remove_all(dir); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir / name, std::ios::binary) << text;
+  }
+};
 
 inline std::string Error(const std::string& message) { return skylagtest::ProgramErrorReport("SkyLag", message); }
 

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iomanip>
 #include <sstream>
@@ -18,7 +16,6 @@
 #include "SkyLagRun.h"
 
 using namespace skylagrun;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -366,15 +363,6 @@ TEST(SkyLagTable, OutputThatCannotBeWrittenIsAFailure) {
 
 namespace {
 
-struct ScratchDir {
-  fs::path dir = fs::temp_directory_path() / ("skylag-table-" + std::to_string(getpid()));
-  ScratchDir() { fs::create_directories(dir); }
-  ~ScratchDir() { fs::remove_all(dir); }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir / name, std::ios::binary) << text;
-  }
-};
-
 // Maps of one value everywhere, `tec` and `rms` times 10^exponent TECU.
 std::string FlatMaps(int tec, int rms, int exponent) {
   skylagtest::IonexText text;
@@ -389,7 +377,7 @@ std::string FlatMaps(int tec, int rms, int exponent) {
 // A value that is no number is no delay: the row stops before it, as for a
 // delay that fails, and the run ends with a report.
 TEST(SkyLagTable, DelayThatIsNotFiniteEndsTheRow) {
-  ScratchDir d;
+  ScratchDir d("table");
   const std::string nav = skylagtest::ReadWholeFile(std::string(SKYLAG_TEST_DATA) + "/" + kNav);
   std::string overflowing = nav;
   overflowing.replace(overflowing.find("0.1000D-07"), 10, "0.100D+301");
@@ -428,7 +416,7 @@ TEST(SkyLagTable, ColumnsNeverRunTogether) {
                           " 2017.0036530    57754 115200.0          1.500\n"
                           " 2017.0054795    57754 172800.0          1.500\n"),
                  "", 0);
-  ScratchDir d;
+  ScratchDir d("table");
   d.Write("exact0950.19i", FlatMaps(1234, 1, 7));  // 15 and 12 characters: the widths
   d.Write("wider0950.19i", FlatMaps(1234, 1, 8));  // one more each
   d.Write("fits0950.19i", FlatMaps(1234, 1, 6));   // one fewer each

@@ -94,14 +94,17 @@ inline std::uint64_t PutLowDigits(char*& end, std::uint64_t v, int count) {
 
 // Writes `digits` with a point before its last `precision` ones (and a zero
 // before the point when nothing else stands there), a minus sign when
-// `negative`, right-aligned in blanks in `width`, with at least `blanks`
+// `negative`, right-aligned in blanks in `width`, with at least `Blanks`
 // blanks before it. Writes up to kFieldRoom characters at out and returns
-// the end of the field.
-inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width, int precision, int blanks = 0) {
+// the end of the field. (`Blanks` is a template argument so that each
+// caller keeps its own copy inlined: a day's table at one-second steps
+// took 4% more instructions with a call per field.)
+template <int Blanks = 0>
+inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width, int precision) {
   const int count = DigitCount(digits);
   const int whole = count > precision ? count - precision : 1;
   const int length = (negative ? 1 : 0) + whole + (precision > 0 ? 1 + precision : 0);
-  char* const end = out + (width >= length + blanks ? width : length + blanks);
+  char* const end = out + (width >= length + Blanks ? width : length + Blanks);
   std::memset(out, ' ', kMaxFieldWidth);
   char* at = end;
   digits = PutLowDigits(at, digits, precision);
@@ -120,9 +123,10 @@ inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width
 // shifted out round it exactly. Writes up to kFieldRoom characters at out
 // and returns the end of the field, or nullptr when the value needs the
 // stream: not finite, or 2^64 or more once scaled, or a precision or width
-// beyond this path. With `blanks` 1 a text that fills the width or runs past
+// beyond this path. With `Blanks` 1 a text that fills the width or runs past
 // it gets one blank before it.
-inline char* FormatFixed(char* out, long double v, int width, int precision, int blanks = 0) {
+template <int Blanks = 0>
+inline char* FormatFixed(char* out, long double v, int width, int precision) {
   if (precision < 0 || precision > kMaxPrecision || width > kMaxFieldWidth) return nullptr;
   unsigned char bytes[sizeof(long double)] = {};
   std::memcpy(bytes, &v, 10);  // the x87 format: 64-bit significand, sign and 15-bit exponent
@@ -153,7 +157,7 @@ inline char* FormatFixed(char* out, long double v, int width, int precision, int
     q = shift == 128 && scaled > (static_cast<u128>(1) << 127) ? 1 : 0;
   }
   if ((q >> 64) != 0) return nullptr;
-  return PutNumber(out, static_cast<std::uint64_t>(q), negative, width, precision, blanks);
+  return PutNumber<Blanks>(out, static_cast<std::uint64_t>(q), negative, width, precision);
 }
 
 // v as the stream writes an unsigned integer in `width`, blank fill; writes
@@ -163,7 +167,8 @@ inline char* FormatUnsigned(char* out, std::uint64_t v, int width) {
   return width > kMaxFieldWidth ? nullptr : PutNumber(out, v, false, width, 0);
 }
 #else
-inline char* FormatFixed(char*, long double, int, int, int = 0) { return nullptr; }
+template <int Blanks = 0>
+inline char* FormatFixed(char*, long double, int, int) { return nullptr; }
 inline char* FormatUnsigned(char*, std::uint64_t, int) { return nullptr; }
 #endif
 
@@ -267,16 +272,7 @@ class TableWriter {
   std::ostream& Stream() { return stream; }
 
   void Fixed(long double value, int width, int precision) {
-    stream.setf(std::ios_base::fixed, std::ios_base::floatfield);
-    stream.precision(precision);
-    if (char* room = Room(tablewriterdetail::kFieldRoom)) {
-      char* end = tablewriterdetail::FormatFixed(room, value, width, precision);
-      if (end != nullptr) {
-        buffer->Advance(end);
-        return;
-      }
-    }
-    stream << std::setw(width) << value;
+    if (!Exact<0>(value, width, precision)) stream << std::setw(width) << value;
   }
   // A double widens to long double exactly, so its text is the same; the
   // stream path writes it as a double all the same.
@@ -293,16 +289,7 @@ class TableWriter {
   // runs into the column before it (a delay of 10^10 m, a second of day
   // past 99999.9). Every text shorter than the width is Fixed's.
   void Column(long double value, int width, int precision) {
-    stream.setf(std::ios_base::fixed, std::ios_base::floatfield);
-    stream.precision(precision);
-    if (char* room = Room(tablewriterdetail::kFieldRoom)) {
-      char* end = tablewriterdetail::FormatFixed(room, value, width, precision, 1);
-      if (end != nullptr) {
-        buffer->Advance(end);
-        return;
-      }
-    }
-    StreamColumn(value, width);
+    if (!Exact<1>(value, width, precision)) StreamColumn(value, width);
   }
   void Column(double value, int width, int precision) {
     if (buffer != nullptr) return Column(static_cast<long double>(value), width, precision);
@@ -341,6 +328,20 @@ class TableWriter {
     char* to = buffer->Room(n);
     if (to == nullptr) stream.setstate(std::ios_base::badbit);
     return to;
+  }
+
+  // Sets fixed notation and the precision, as the statements do, and writes
+  // the field by the exact path, after at least `Blanks` blanks; false where
+  // the stream must write it.
+  template <int Blanks>
+  bool Exact(long double value, int width, int precision) {
+    stream.setf(std::ios_base::fixed, std::ios_base::floatfield);
+    stream.precision(precision);
+    char* room = Room(tablewriterdetail::kFieldRoom);
+    char* end = room != nullptr ? tablewriterdetail::FormatFixed<Blanks>(room, value, width, precision) : nullptr;
+    if (end == nullptr) return false;
+    buffer->Advance(end);
+    return true;
   }
 
   // The stream writes the column, in its own notation and precision; its

@@ -432,21 +432,22 @@ TEST(SkyLagTable, ColumnsNeverRunTogether) {
 // Steps of exactly a tenth of a second are kept, though the span's binary
 // seconds lie a hair below its tenths; a shorter step is still widened.
 TEST(SkyLagTable, StepsOfATenthOfASecondAreKept) {
+  // The seconds of an epoch option are read as a double.
   struct TenthsCase {
     const char* end;
-    long double span;
+    double seconds;
     int given, kept;
   };
   const TenthsCase cases[] = {
-      {"-z2017-01-01-12:00:00.3", 0.3L, 2, 2},
-      {"-z2017-01-01-12:00:00.7", 0.7L, 6, 6},
-      {"-z2017-01-01-12:00:02.3", 2.3L, 22, 22},
-      {"-z2017-01-01-12:00:00.3", 0.3L, 3, 2},
+      {"-z2017-01-01-12:00:00.3", 0.3, 2, 2},
+      {"-z2017-01-01-12:00:00.7", 0.7, 6, 6},
+      {"-z2017-01-01-12:00:02.3", 2.3, 22, 22},
+      {"-z2017-01-01-12:00:00.3", 0.3, 3, 2},
   };
   for (const TenthsCase& c : cases) {
     SCOPED_TRACE(std::string(c.end) + " -#" + std::to_string(c.given));
     std::string rows;
-    for (long double second : StepSeconds(43200, 43200 + c.span, c.kept))
+    for (long double second : StepSeconds(43200, 43200.0L + static_cast<long double>(c.seconds), c.kept))
       rows += WithSecond(" 2017.0013699    57754 43200.0          4.352\n", second);
     const std::string err =
         c.kept == c.given ? ""

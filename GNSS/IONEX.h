@@ -82,8 +82,8 @@ class IONEX {
 
   // What the pre-scan reads is kept, and the header and the maps read it
   // again, then read on from the file: the characters that a second opening
-  // would give. Through the replay the file cannot seek, as no pipe can, so
-  // the maps' check of the grid against the file's length is not made.
+  // would give. Through the replay the file cannot seek, as no pipe can: the
+  // maps read ahead to check a large grid against what follows the header.
   void ReadOnce() {
     std::ifstream file(ifile);
     ReplayBuffer replay(*file.rdbuf(), kOnceReadLimit);

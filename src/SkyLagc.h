@@ -459,10 +459,12 @@ inline void SkyLagc::PrintObs() {
 inline void SkyLagc::PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long double secOfDay, long double beta) {
   ymdhmsns::NDecSecond = 1;
   mjdns::NDecSecond = 1;
-  // The layouts that PrintObs sets, written by the table's exact path: the
+  // The layouts that PrintObs sets, written by the table writer (by its exact
+  // path where the platform has one), as the inserters would write them: the
   // decimal year of ymdhms (N + 12 wide, N + 6 decimals) and the day and
-  // second of mjd's MJDSEC (6 wide; N + 7 wide, N decimals). Any other layout
-  // in force goes through the inserters.
+  // second of mjd's MJDSEC (6 wide; N + 7 wide, N decimals), the second after
+  // a blank when it fills its width. Any other layout in force goes through
+  // the inserters.
   const bool tableLayouts = ymdhmsns::PrintFormat == ymdhmsns::YDEC &&
                             ymdhmsns::PrintType != ymdhmsns::RINEXHEADER &&
                             ymdhmsns::PrintType != ymdhmsns::RINEXDATA && ymdhmsns::PrintType != ymdhmsns::SP3 &&

@@ -32,11 +32,11 @@ class IONEX {
   void SetFile(const char* file) { ifile = file != nullptr ? file : ""; }
 
   // Pre-scan of the bias lines on a stream of its own, then the header and
-  // all maps from one stream. Anything but a regular file (a pipe, /dev/stdin
-  // fed by one, a device) may not give its characters a second time: it is
-  // opened once.
+  // all maps from one stream. Anything but a regular file (a named FIFO, a
+  // pipe, /dev/stdin fed by one, a device) may not give its characters a
+  // second time: it is opened once, and not before, to see that it is there.
   void ReadFile() {
-    if (!FileExists(ifile.c_str())) ProgramError("SkyLag", ("IONEX file can not be opened [" + ifile + "]!!!").c_str());
+    if (!InputExists(ifile)) CanNotBeOpened();
     ihead.source = ifile;
     std::error_code ec;
     if (std::filesystem::is_regular_file(ifile, ec))
@@ -86,6 +86,7 @@ class IONEX {
   // maps read ahead to check a large grid against what follows the header.
   void ReadOnce() {
     std::ifstream file(ifile);
+    if (!file) CanNotBeOpened();
     ReplayBuffer replay(*file.rdbuf(), kOnceReadLimit);
     std::istream scan(&replay);
     CheckIFile(scan);
@@ -100,6 +101,10 @@ class IONEX {
     in >> ihead;
     in >> idata;
     file.close();
+  }
+
+  [[noreturn]] void CanNotBeOpened() const {
+    ProgramError("SkyLag", ("IONEX file can not be opened [" + ifile + "]!!!").c_str());
   }
 
   // Counts every "PRN / BIAS / RMS" and "STATION / BIAS / RMS" line up to

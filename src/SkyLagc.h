@@ -8,12 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include "GNSS/GPSws.h"
 #include "GNSS/IONEX.h"
@@ -134,6 +132,9 @@ inline void SkyLagc::ReadFile() {
   if (verbose) std::cerr << "SkyLagc::ReadFile(): reading input ionosphere file - ";
   if (IonType == KLOBUCHART) {
     std::ifstream in(ikfile);
+    // A named FIFO or a pipe is seen to be there without being opened: only
+    // now is it known whether it can be read.
+    if (!in) ProgramError("SkyLag", "IONOSPHERE FILE CAN NOT BE OPENED!");
     in >> IonK;
     in.close();
     // RINEX 3 and 4 headers keep the coefficients under other labels, and some
@@ -261,9 +262,7 @@ inline void SkyLagc::Echo(const char* label, T& value) {
 
 inline void SkyLagc::CheckSettings() {
   if (ikfile[0] == '\0') ProgramError("SkyLag", "IONOSPHERE FILE MUST BE SET!");
-  // A directory opens as a stream on this system but reads as nothing.
-  std::error_code ec;
-  if (!FileExists(ikfile) || std::filesystem::is_directory(ikfile, ec))
+  if (!InputExists(ikfile))
     ProgramError("SkyLag", "IONOSPHERE FILE CAN NOT BE OPENED!");
   if (!idate && !ParseFileNameDate()) ProgramError("SkyLag", "REFERENCE DATE OF IONOSPHERE FILE IS NOT SET [-d option]!");
   if (nCalc < 0) {

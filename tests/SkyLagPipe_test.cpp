@@ -1,11 +1,22 @@
 // IONEX files through a pipe, which can be read only once though the bias
 // lines are counted before the header is read: -i/dev/stdin fed by a pipe
 // gives what -i/dev/stdin gives on the same file from disk, which is opened
-// anew for each pass.
+// anew for each pass. A named FIFO, of either model, is opened only once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -107,4 +118,136 @@ TEST(SkyLagPipe, InputThatNeverEndsItsHeaderIsRefusedAfter64MiB) {
                                   "ends within the first 67108864 characters, the most that is kept of a file that can "
                                   "be read only once!!!"),
                  1);
+}
+
+namespace {
+
+// Writes `text` into a named FIFO from a child of its own, as
+// `cat file > fifo &` does, but closes its end only when the program has read
+// all of it or has closed the FIFO. A program that opens the FIFO more than
+// once then still gets the text instead of waiting for a writer that has
+// gone, and is caught by the count of its openings.
+pid_t FeedFifo(const std::string& path, const std::string& text) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  const pid_t writer = fork();
+  if (writer != 0) return writer;
+  std::signal(SIGPIPE, SIG_IGN);
+  const int fd = open(path.c_str(), O_WRONLY);  // waits for the program
+  for (size_t at = 0; fd >= 0 && at < text.size();) {
+    const ssize_t n = write(fd, text.data() + at, text.size() - at);
+    if (n <= 0) _exit(1);
+    at += static_cast<size_t>(n);
+  }
+  for (int waited = 0; fd >= 0 && waited < 20000; ++waited) {
+    int unread = 0;
+    pollfd end{fd, 0, 0};
+    if (ioctl(fd, FIONREAD, &unread) != 0 || unread == 0) break;
+    if (poll(&end, 1, 0) == 1 && (end.revents & POLLERR) != 0) break;  // no reader now
+    usleep(1000);
+  }
+  _exit(0);
+}
+
+// How often the program closed what it opened to read: once for each opening.
+class ReadingCloses {
+ public:
+  explicit ReadingCloses(const std::string& path) {
+#ifdef __linux__
+    fd_ = inotify_init1(IN_NONBLOCK);
+    if (fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_CLOSE_NOWRITE) < 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+#else
+    (void)path;
+#endif
+  }
+  ~ReadingCloses() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Watching() const { return fd_ >= 0; }
+  int Count() const {
+    int count = 0;
+#ifdef __linux__
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(fd_, events, sizeof events)) > 0;)
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        if ((event->mask & IN_CLOSE_NOWRITE) != 0) ++count;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+#endif
+    return count;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct FifoCase {
+  const char* file;  // a fixture whose name gives the date and the model
+  std::vector<std::string> args;
+};
+
+const FifoCase kFifoCases[] = {
+    {"skylag_klob0010.17n", {"-#3", "-f46", "-l15", "-e30", "-a45"}},
+    {"skylag_grad0010.17i", {"-#3", "-f40", "-l10", "-e30", "-a45", "-p3"}},
+};
+
+}  // namespace
+
+// The FIFO is there before any writer is: the program must not open it to
+// see that, or the writer loses what it wrote, or the program waits for ever.
+TEST(SkyLagPipe, NamedFifoIsReadAsTheFileWouldBe) {
+  const skylagrun::ScratchDir scratch("fifo");
+  for (const auto& c : kFifoCases) {
+    SCOPED_TRACE(c.file);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), std::string("-i") + c.file);
+    const auto disk = skylagrun::SkyLag(args);
+    ASSERT_EQ(disk.status, 0) << disk.out << disk.err;
+
+    const std::string fifo = (scratch.dir / c.file).string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const ReadingCloses closes(fifo);
+    const pid_t writer = FeedFifo(fifo, skylagtest::ReadWholeFile(std::string(SKYLAG_TEST_DATA) + "/" + c.file));
+    // A program that waits for a writer that has gone is ended, not waited for.
+    const auto run =
+        skylagtest::RunProgram(SKYLAG_BINARY, args, {scratch.dir.string(), "skylag", [] { alarm(10); }});
+    if (run.signal != 0) kill(writer, SIGKILL);
+    int writerStatus = -1;
+    while (waitpid(writer, &writerStatus, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_PROCESS(run, disk.out, disk.err, disk.status);
+    EXPECT_TRUE(WIFEXITED(writerStatus) && WEXITSTATUS(writerStatus) == 0) << "the writer's text was not all taken";
+    if (closes.Watching()) {
+      EXPECT_EQ(closes.Count(), 1) << "openings of the FIFO";
+    }
+    std::remove(fifo.c_str());
+  }
+}
+
+// A socket is there, but opens as no file: it is reported when it is opened.
+TEST(SkyLagPipe, InputThatIsThereButDoesNotOpenIsReported) {
+  const skylagrun::ScratchDir scratch("socket");
+  const std::string reports[] = {skylagrun::Error("IONOSPHERE FILE CAN NOT BE OPENED!"),
+                                 skylagrun::Error("IONEX file can not be opened [skylag_grad0010.17i]!!!")};
+  for (size_t i = 0; i < 2; ++i) {
+    const FifoCase& c = kFifoCases[i];
+    SCOPED_TRACE(c.file);
+    const std::string path = (scratch.dir / c.file).string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), std::string("-i") + c.file);
+    EXPECT_PROCESS(skylagrun::SkyLag(args, scratch.dir.string()), "", reports[i], 1);
+    close(sock);
+    std::remove(path.c_str());
+  }
 }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "ProcessRun.h"
 
 TEST(cfilefFileExists, FalseForMissingTrueForEmptyFile) {
   const std::string name = "cfilef_empty.txt";
@@ -18,6 +21,30 @@ TEST(cfilefFileExists, FalseForMissingTrueForEmptyFile) {
   std::remove(name.c_str());
   EXPECT_FALSE(FileExists(name.c_str()));
   EXPECT_FALSE(FileExists(std::string("no/such/dir/file")));
+}
+
+// Only a regular file is opened to be seen: a FIFO without a writer would
+// hold the opening for ever, and one with a writer would lose its text.
+TEST(cfilefInputExists, RegularFileOpensAnythingElseIsSeenByName) {
+  const std::string file = "cfilef_input.txt", dir = "cfilef_input_dir", fifo = "cfilef_input_fifo";
+  std::ofstream(file).close();
+  mkdir(dir.c_str(), 0755);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_TRUE(InputExists(file));
+  EXPECT_FALSE(InputExists("cfilef_no_such_input"));
+  EXPECT_FALSE(InputExists(dir)) << "a directory opens as a stream but reads as nothing";
+  if (access("/dev/null", F_OK) == 0) {
+    EXPECT_TRUE(InputExists("/dev/null"));
+  }
+  const auto seen = skylagtest::RunInChild([&fifo] {
+    alarm(10);
+    std::exit(InputExists(fifo) ? 0 : 2);
+  });
+  EXPECT_EQ(seen.signal, 0) << "the FIFO was opened";
+  EXPECT_EQ(seen.status, 0);
+  std::remove(file.c_str());
+  std::remove(dir.c_str());
+  std::remove(fifo.c_str());
 }
 
 TEST(cfilefRemFile, TrueWhenTheFileIsGone) {

@@ -66,6 +66,7 @@ class SkyLagc {
   void PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long double secOfDay, long double beta);
   void PrintModelColumns(TableWriter& table, long double secOfDay, long double beta);
   static void CheckFinite(long double value, const char* what, long double secOfDay);
+  [[noreturn]] static void NotFinite(long double value, const char* what, long double secOfDay);
 
   IonKlobuchar IonK;
   IonKlobuchar::PiercePoint klobucharPoint;
@@ -504,9 +505,14 @@ inline void SkyLagc::PrintModelColumns(TableWriter& table, long double secOfDay,
 
 // A file's numbers can make a model overflow (an ION ALPHA of 1e301) or
 // divide by nothing (heights at minus the base radius): such a value is no
-// delay, and a row of nan or inf would be read as one.
+// delay, and a row of nan or inf would be read as one. The test stays in the
+// row's code and the report is apart: a call per value took 17 instructions
+// a row.
 inline void SkyLagc::CheckFinite(long double value, const char* what, long double secOfDay) {
-  if (std::isfinite(value)) return;
+  if (!std::isfinite(value)) NotFinite(value, what, secOfDay);
+}
+
+inline void SkyLagc::NotFinite(long double value, const char* what, long double secOfDay) {
   char second[32];
   std::snprintf(second, sizeof second, "%.1f", static_cast<double>(secOfDay));
   const std::string message = std::string(what) + " AT SECOND OF DAY " + second + " IS " +

@@ -99,8 +99,16 @@ inline std::uint64_t PutLowDigits(char*& end, std::uint64_t v, int count) {
 // the end of the field. (`Blanks` is a template argument so that each
 // caller keeps its own copy inlined: a day's table at one-second steps
 // took 4% more instructions with a call per field.)
+//
+// PutNumber, and the writer's Room and Text, are always inlined. The program
+// is one translation unit, and GCC stops inlining once the whole unit has
+// grown by its budget: code added anywhere (Column and its stream path) left
+// these as calls of their own, and a day's Klobuchar table at one-second
+// steps took 11% more instructions (118.6 million against 107.2), a day's
+// IONEX table 4% more.
 template <int Blanks = 0>
-inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width, int precision) {
+[[gnu::always_inline]] inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width,
+                                              int precision) {
   const int count = DigitCount(digits);
   const int whole = count > precision ? count - precision : 1;
   const int length = (negative ? 1 : 0) + whole + (precision > 0 ? 1 + precision : 0);
@@ -308,7 +316,8 @@ class TableWriter {
     stream << std::setw(width) << value;
   }
 
-  void Text(const char* text, size_t length) {
+  // Always inlined, as PutNumber is (see there).
+  [[gnu::always_inline]] void Text(const char* text, size_t length) {
     char* to = length <= tablewriterdetail::TableBuffer::kMaxRow ? Room(length) : nullptr;
     if (to != nullptr) {
       std::memcpy(to, text, length);
@@ -322,8 +331,9 @@ class TableWriter {
   // Room in the writer's buffer while the stream is good. Text that the
   // stream's buffer does not take all of leaves the stream bad there and
   // then, as a write of the stream's own would: the later fields go to the
-  // bad stream, which drops them, so no row follows a gap.
-  char* Room(size_t n) {
+  // bad stream, which drops them, so no row follows a gap. Always inlined,
+  // as PutNumber is (see there).
+  [[gnu::always_inline]] char* Room(size_t n) {
     if (buffer == nullptr || !stream.good()) return nullptr;
     char* to = buffer->Room(n);
     if (to == nullptr) stream.setstate(std::ios_base::badbit);

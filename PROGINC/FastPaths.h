@@ -76,6 +76,15 @@
 #endif
 #endif
 
+// A function that GCC inlines however far the one translation unit has grown:
+// past its budget it leaves small hot helpers as calls (see the table
+// writer). The plain path leaves it to the compiler.
+#if SKYLAG_GNU_BUILTINS
+#define SKYLAG_ALWAYS_INLINE [[gnu::always_inline]]
+#else
+#define SKYLAG_ALWAYS_INLINE
+#endif
+
 namespace fastpaths {
 
 // The zero bits below the lowest one bit of v, which is not 0.

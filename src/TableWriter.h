@@ -107,8 +107,8 @@ inline std::uint64_t PutLowDigits(char*& end, std::uint64_t v, int count) {
 // steps took 11% more instructions (118.6 million against 107.2), a day's
 // IONEX table 4% more.
 template <int Blanks = 0>
-[[gnu::always_inline]] inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width,
-                                              int precision) {
+SKYLAG_ALWAYS_INLINE inline char* PutNumber(char* out, std::uint64_t digits, bool negative, int width,
+                                            int precision) {
   const int count = DigitCount(digits);
   const int whole = count > precision ? count - precision : 1;
   const int length = (negative ? 1 : 0) + whole + (precision > 0 ? 1 + precision : 0);
@@ -317,7 +317,7 @@ class TableWriter {
   }
 
   // Always inlined, as PutNumber is (see there).
-  [[gnu::always_inline]] void Text(const char* text, size_t length) {
+  SKYLAG_ALWAYS_INLINE void Text(const char* text, size_t length) {
     char* to = length <= tablewriterdetail::TableBuffer::kMaxRow ? Room(length) : nullptr;
     if (to != nullptr) {
       std::memcpy(to, text, length);
@@ -333,7 +333,7 @@ class TableWriter {
   // then, as a write of the stream's own would: the later fields go to the
   // bad stream, which drops them, so no row follows a gap. Always inlined,
   // as PutNumber is (see there).
-  [[gnu::always_inline]] char* Room(size_t n) {
+  SKYLAG_ALWAYS_INLINE char* Room(size_t n) {
     if (buffer == nullptr || !stream.good()) return nullptr;
     char* to = buffer->Room(n);
     if (to == nullptr) stream.setstate(std::ios_base::badbit);

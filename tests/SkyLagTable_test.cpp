@@ -335,7 +335,8 @@ TEST(SkyLagTable, ExampleFilesReadAsTheReadmeShows) {
 
 // A table that standard output cannot take is a failure: a short one fails
 // at its last flush, a long one while its rows are written, and neither may
-// end with status 0.
+// end with status 0. Without the settings header a short table reaches the
+// output only at that last flush.
 TEST(SkyLagTable, OutputThatCannotBeWrittenIsAFailure) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
   const auto toFull = [] {
@@ -347,16 +348,18 @@ TEST(SkyLagTable, OutputThatCannotBeWrittenIsAFailure) {
   struct OutputCase {
     const char* what;
     std::function<void()> output;
-    const char* delays;
+    std::vector<std::string> args;
   };
   const OutputCase cases[] = {
-      {"full, short table", toFull, "-#23"},
-      {"full, a day at one-second steps", toFull, "-#86398"},
-      {"closed", closed, "-#23"},
+      {"full, short table", toFull, {"-i" + kGrad, "-#23"}},
+      {"full, a day at one-second steps", toFull, {"-i" + kGrad, "-#86398"}},
+      {"full, short table without the settings header", toFull, {"-i" + kGrad, "-#23", "-c"}},
+      {"closed", closed, {"-i" + kGrad, "-#23"}},
+      {"closed, without the settings header", closed, {"-i" + kGrad, "-#23", "-c"}},
   };
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto r = skylagtest::RunProgram(SKYLAG_BINARY, {"-i" + kGrad, c.delays}, {SKYLAG_TEST_DATA, "skylag", c.output});
+    const auto r = skylagtest::RunProgram(SKYLAG_BINARY, c.args, {SKYLAG_TEST_DATA, "skylag", c.output});
     EXPECT_PROCESS(r, "", Error("STANDARD OUTPUT CAN NOT BE WRITTEN [the table is not complete]!"), 1);
   }
 }

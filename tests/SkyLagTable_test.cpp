@@ -336,7 +336,9 @@ TEST(SkyLagTable, ExampleFilesReadAsTheReadmeShows) {
 // A table that standard output cannot take is a failure: a short one fails
 // at its last flush, a long one while its rows are written, and neither may
 // end with status 0. Without the settings header a short table reaches the
-// output only at that last flush.
+// output only at that last flush. No row is computed after the first failed
+// write, so a later row's own error (a time past the maps) never takes the
+// place of the report.
 TEST(SkyLagTable, OutputThatCannotBeWrittenIsAFailure) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
   const auto toFull = [] {
@@ -350,10 +352,16 @@ TEST(SkyLagTable, OutputThatCannotBeWrittenIsAFailure) {
     std::function<void()> output;
     std::vector<std::string> args;
   };
+  // These maps end at 06:00 and give delays up to an interval past them: the
+  // hourly table's row at 13:00 is refused, and at one-second steps the row
+  // at 12:00, long after the first rows have been handed on to the output.
+  const std::string shortMaps = "-iskylag_short0010.17i";
   const OutputCase cases[] = {
       {"full, short table", toFull, {"-i" + kGrad, "-#23"}},
       {"full, a day at one-second steps", toFull, {"-i" + kGrad, "-#86398"}},
       {"full, short table without the settings header", toFull, {"-i" + kGrad, "-#23", "-c"}},
+      {"full, a table that runs past the maps", toFull, {shortMaps, "-#23"}},
+      {"full, one-second steps past the maps without the settings header", toFull, {shortMaps, "-#86398", "-c"}},
       {"closed", closed, {"-i" + kGrad, "-#23"}},
       {"closed, without the settings header", closed, {"-i" + kGrad, "-#23", "-c"}},
   };

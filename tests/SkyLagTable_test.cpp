@@ -441,9 +441,12 @@ TEST(SkyLagTable, ColumnsNeverRunTogether) {
 }
 
 // Steps of exactly a tenth of a second are kept, though the span's binary
-// seconds lie a hair below its tenths; a shorter step is still widened.
+// seconds lie a hair below its tenths; a shorter step is still widened. The
+// span may fall short of whole tenths by up to a microsecond: half a
+// microsecond short keeps the count, 2 and 50 microseconds short lower it.
 TEST(SkyLagTable, StepsOfATenthOfASecondAreKept) {
-  // The seconds of an epoch option are read as a double.
+  // The seconds of an epoch option are read as a double. Its rounding, and
+  // that of the long double sums, lie far inside these margins everywhere.
   struct TenthsCase {
     const char* end;
     double seconds;
@@ -454,6 +457,9 @@ TEST(SkyLagTable, StepsOfATenthOfASecondAreKept) {
       {"-z2017-01-01-12:00:00.7", 0.7, 6, 6},
       {"-z2017-01-01-12:00:02.3", 2.3, 22, 22},
       {"-z2017-01-01-12:00:00.3", 0.3, 3, 2},
+      {"-z2017-01-01-12:00:00.2999995", 0.2999995, 2, 2},
+      {"-z2017-01-01-12:00:00.299998", 0.299998, 2, 1},
+      {"-z2017-01-01-12:00:00.29995", 0.29995, 2, 1},
   };
   for (const TenthsCase& c : cases) {
     SCOPED_TRACE(std::string(c.end) + " -#" + std::to_string(c.given));

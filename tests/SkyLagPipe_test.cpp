@@ -66,6 +66,26 @@ std::string CountedPastTheHeader() {
   return skylagtest::InsertBefore(kIonex, "DIFFERENTIAL CODE BIASES", more);
 }
 
+// The report on a piped header that has not ended within the characters kept.
+const std::string kHeaderNotEnded = skylagrun::Error(
+    "IONEX header of [/dev/stdin] is incomplete: no line that holds \"END OF HEADER\" ends within the first "
+    "67108864 characters, the most that is kept of a file that can be read only once!!!");
+
+// The fixture with comment lines of 80 characters, some with one blank more,
+// before its "END OF HEADER", so that this line ends at character `end`.
+std::string HeaderEndingAt(size_t end) {
+  const size_t at = skylagtest::LineStart(kIonex, "END OF HEADER");
+  const size_t padding = end - (kIonex.find('\n', at) + 1);
+  const std::string line = Rec(std::string(59, 'y'), "COMMENT             "), longer = line.substr(0, 80) + " \n";
+  const size_t lines = padding / line.size(), longerLines = padding % line.size();
+  std::string text;
+  text.reserve(kIonex.size() + padding);
+  text.append(kIonex, 0, at);
+  for (size_t k = 0; k < lines; ++k) text += k < longerLines ? longer : line;
+  text.append(kIonex, at, std::string::npos);
+  return text;
+}
+
 }  // namespace
 
 struct PipeCase {
@@ -113,11 +133,29 @@ TEST(SkyLagPipe, InputThatNeverEndsItsHeaderIsRefusedAfter64MiB) {
   text.reserve(limit + 2 * line.size());
   while (text.size() <= limit) text += line;
   const auto pipe = skylagtest::RunProgramOnPipe(SKYLAG_BINARY, kFixtureRun, text, {SKYLAG_TEST_DATA, "skylag", {}});
-  EXPECT_PROCESS(pipe, "",
-                 skylagrun::Error("IONEX header of [/dev/stdin] is incomplete: no line that holds \"END OF HEADER\" "
-                                  "ends within the first 67108864 characters, the most that is kept of a file that can "
-                                  "be read only once!!!"),
-                 1);
+  EXPECT_PROCESS(pipe, "", kHeaderNotEnded, 1);
+}
+
+// The bound is on the characters up to and including the line end of "END OF
+// HEADER": a header whose last line ends at the 67108864th is read as the
+// fixture is, one character later it is refused.
+TEST(SkyLagPipe, HeaderThatEndsAt64MiBIsReadAndOneCharacterLaterIsRefused) {
+  const size_t limit = size_t{1} << 26;
+  const skylagtest::ProgramStart start = {SKYLAG_TEST_DATA, "skylag", {}};
+  const auto fixture = skylagtest::RunProgramOnPipe(SKYLAG_BINARY, kFixtureRun, kIonex, start);
+  ASSERT_EQ(fixture.status, 0) << fixture.err;
+  struct EdgeCase {
+    size_t end;
+    std::string out, err;
+    int status;
+  };
+  const EdgeCase cases[] = {{limit, fixture.out, "", 0}, {limit + 1, "", kHeaderNotEnded, 1}};
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE("\"END OF HEADER\" ends at character " + std::to_string(c.end));
+    const std::string text = HeaderEndingAt(c.end);
+    ASSERT_EQ(text.find('\n', text.find("END OF HEADER")) + 1, c.end);
+    EXPECT_PROCESS(skylagtest::RunProgramOnPipe(SKYLAG_BINARY, kFixtureRun, text, start), c.out, c.err, c.status);
+  }
 }
 
 namespace {

@@ -335,7 +335,10 @@ TEST(SkyLagTable, ExampleFilesReadAsTheReadmeShows) {
 
 // A table that standard output cannot take is a failure: a short one fails
 // at its last flush, a long one while its rows are written, and neither may
-// end with status 0.
+// end with status 0. Without the settings header a short table reaches the
+// output only at that last flush. No row is computed after the first failed
+// write, so a later row's own error (a time past the maps) never takes the
+// place of the report.
 TEST(SkyLagTable, OutputThatCannotBeWrittenIsAFailure) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
   const auto toFull = [] {
@@ -347,16 +350,24 @@ TEST(SkyLagTable, OutputThatCannotBeWrittenIsAFailure) {
   struct OutputCase {
     const char* what;
     std::function<void()> output;
-    const char* delays;
+    std::vector<std::string> args;
   };
+  // These maps end at 06:00 and give delays up to an interval past them: the
+  // hourly table's row at 13:00 is refused, and at one-second steps the row
+  // at 12:00, long after the first rows have been handed on to the output.
+  const std::string shortMaps = "-iskylag_short0010.17i";
   const OutputCase cases[] = {
-      {"full, short table", toFull, "-#23"},
-      {"full, a day at one-second steps", toFull, "-#86398"},
-      {"closed", closed, "-#23"},
+      {"full, short table", toFull, {"-i" + kGrad, "-#23"}},
+      {"full, a day at one-second steps", toFull, {"-i" + kGrad, "-#86398"}},
+      {"full, short table without the settings header", toFull, {"-i" + kGrad, "-#23", "-c"}},
+      {"full, a table that runs past the maps", toFull, {shortMaps, "-#23"}},
+      {"full, one-second steps past the maps without the settings header", toFull, {shortMaps, "-#86398", "-c"}},
+      {"closed", closed, {"-i" + kGrad, "-#23"}},
+      {"closed, without the settings header", closed, {"-i" + kGrad, "-#23", "-c"}},
   };
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto r = skylagtest::RunProgram(SKYLAG_BINARY, {"-i" + kGrad, c.delays}, {SKYLAG_TEST_DATA, "skylag", c.output});
+    const auto r = skylagtest::RunProgram(SKYLAG_BINARY, c.args, {SKYLAG_TEST_DATA, "skylag", c.output});
     EXPECT_PROCESS(r, "", Error("STANDARD OUTPUT CAN NOT BE WRITTEN [the table is not complete]!"), 1);
   }
 }
@@ -430,9 +441,12 @@ TEST(SkyLagTable, ColumnsNeverRunTogether) {
 }
 
 // Steps of exactly a tenth of a second are kept, though the span's binary
-// seconds lie a hair below its tenths; a shorter step is still widened.
+// seconds lie a hair below its tenths; a shorter step is still widened. The
+// span may fall short of whole tenths by up to a microsecond: half a
+// microsecond short keeps the count, 2 and 50 microseconds short lower it.
 TEST(SkyLagTable, StepsOfATenthOfASecondAreKept) {
-  // The seconds of an epoch option are read as a double.
+  // The seconds of an epoch option are read as a double. Its rounding, and
+  // that of the long double sums, lie far inside these margins everywhere.
   struct TenthsCase {
     const char* end;
     double seconds;
@@ -443,6 +457,9 @@ TEST(SkyLagTable, StepsOfATenthOfASecondAreKept) {
       {"-z2017-01-01-12:00:00.7", 0.7, 6, 6},
       {"-z2017-01-01-12:00:02.3", 2.3, 22, 22},
       {"-z2017-01-01-12:00:00.3", 0.3, 3, 2},
+      {"-z2017-01-01-12:00:00.2999995", 0.2999995, 2, 2},
+      {"-z2017-01-01-12:00:00.299998", 0.299998, 2, 1},
+      {"-z2017-01-01-12:00:00.29995", 0.29995, 2, 1},
   };
   for (const TenthsCase& c : cases) {
     SCOPED_TRACE(std::string(c.end) + " -#" + std::to_string(c.given));

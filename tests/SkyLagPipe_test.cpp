@@ -172,6 +172,7 @@ pid_t FeedFifo(const std::string& path, const std::string& text) {
   const pid_t writer = fork();
   if (writer != 0) return writer;
   std::signal(SIGPIPE, SIG_IGN);
+  alarm(30);  // a program that never opens the FIFO leaves no writer behind
   const int fd = open(path.c_str(), O_WRONLY);  // waits for the program
   for (size_t at = 0; fd >= 0 && at < text.size();) {
     const ssize_t n = write(fd, text.data() + at, text.size() - at);

@@ -96,9 +96,8 @@ inline std::uint64_t PutLowDigits(char*& end, std::uint64_t v, int count) {
 // before the point when nothing else stands there), a minus sign when
 // `negative`, right-aligned in blanks in `width`, with at least `Blanks`
 // blanks before it. Writes up to kFieldRoom characters at out and returns
-// the end of the field. (`Blanks` is a template argument so that each
-// caller keeps its own copy inlined: a day's table at one-second steps
-// took 4% more instructions with a call per field.)
+// the end of the field. (`Blanks` is a template argument, so that each
+// caller's test of the width is folded when it is compiled.)
 //
 // PutNumber, and the writer's Room and Text, are always inlined. The program
 // is one translation unit, and GCC stops inlining once the whole unit has

@@ -190,12 +190,15 @@ pid_t FeedFifo(const std::string& path, const std::string& text) {
 }
 
 // How often the program closed what it opened to read: once for each opening.
+// The openings are watched too: inotify merges an event with the unread one
+// before it when they are the same, and two closes in a row would count as
+// one.
 class ReadingCloses {
  public:
   explicit ReadingCloses(const std::string& path) {
 #ifdef __linux__
     fd_ = inotify_init1(IN_NONBLOCK);
-    if (fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_CLOSE_NOWRITE) < 0) {
+    if (fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE) < 0) {
       close(fd_);
       fd_ = -1;
     }

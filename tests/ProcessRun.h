@@ -35,6 +35,14 @@ inline std::string ReadWholeFile(const std::string& name) {
   return all.str();
 }
 
+// What the test process has buffered would otherwise be written by the
+// child too.
+inline void FlushBeforeFork() {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+}
+
 namespace detail {
 
 struct CaptureFiles {
@@ -79,9 +87,7 @@ inline void RedirectStandardStreams(const CaptureFiles& files) {
 // through exit(0), so exit handlers and stream flushing behave as in the
 // program.
 inline ProcessResult RunInChild(const std::function<void()>& statement) {
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
+  FlushBeforeFork();
   detail::CaptureFiles files;
   pid_t pid = fork();
   if (pid == 0) {
@@ -103,9 +109,7 @@ struct ProgramStart {
 // Runs an executable with the given arguments, standard input from /dev/null.
 inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                                 const ProgramStart& start = {}) {
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
+  FlushBeforeFork();
   detail::CaptureFiles files;
   pid_t pid = fork();
   if (pid == 0) {
@@ -142,6 +146,17 @@ inline ProcessResult RunProgram(const std::string& program, const std::vector<st
   return detail::Collect(pid, files);
 }
 
+// Writes all of `text` to `fd`; false when a write fails (the reader has
+// gone).
+inline bool WriteAll(int fd, const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const ssize_t n = write(fd, text.data() + at, text.size() - at);
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 // As RunProgram, with standard input from a pipe that another child fills
 // with `input`: a file that can be read only once. The writer stops when the
 // program stops reading.
@@ -149,9 +164,7 @@ inline ProcessResult RunProgramOnPipe(const std::string& program, const std::vec
                                       const std::string& input, ProgramStart start = {}) {
   int ends[2];
   if (pipe(ends) != 0) return {};
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
+  FlushBeforeFork();
   const pid_t writer = fork();
   if (writer < 0) {
     close(ends[0]);
@@ -161,11 +174,7 @@ inline ProcessResult RunProgramOnPipe(const std::string& program, const std::vec
   if (writer == 0) {
     close(ends[0]);
     std::signal(SIGPIPE, SIG_IGN);
-    for (size_t at = 0; at < input.size();) {
-      const ssize_t n = write(ends[1], input.data() + at, input.size() - at);
-      if (n <= 0) break;
-      at += static_cast<size_t>(n);
-    }
+    WriteAll(ends[1], input);
     _exit(0);
   }
   close(ends[1]);

@@ -166,20 +166,14 @@ namespace {
 // once then still gets the text instead of waiting for a writer that has
 // gone, and is caught by the count of its openings.
 pid_t FeedFifo(const std::string& path, const std::string& text) {
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
+  skylagtest::FlushBeforeFork();
   const pid_t writer = fork();
   if (writer != 0) return writer;
   std::signal(SIGPIPE, SIG_IGN);
   alarm(30);  // a program that never opens the FIFO leaves no writer behind
   const int fd = open(path.c_str(), O_WRONLY);  // waits for the program
-  for (size_t at = 0; fd >= 0 && at < text.size();) {
-    const ssize_t n = write(fd, text.data() + at, text.size() - at);
-    if (n <= 0) _exit(1);
-    at += static_cast<size_t>(n);
-  }
-  for (int waited = 0; fd >= 0 && waited < 20000; ++waited) {
+  if (fd < 0 || !skylagtest::WriteAll(fd, text)) _exit(1);
+  for (int waited = 0; waited < 20000; ++waited) {
     int unread = 0;
     pollfd end{fd, 0, 0};
     if (ioctl(fd, FIONREAD, &unread) != 0 || unread == 0) break;

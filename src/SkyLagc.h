@@ -65,8 +65,12 @@ class SkyLagc {
   void PrintSeparator();
   void PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long double secOfDay, long double beta);
   void PrintModelColumns(TableWriter& table, long double secOfDay, long double beta);
-  static void CheckFinite(long double value, const char* what, long double secOfDay);
-  [[noreturn]] static void NotFinite(long double value, const char* what, long double secOfDay);
+  void CheckFinite(long double value, const char* what, long double secOfDay);
+  [[noreturn]] void NotFinite(long double value, const char* what, long double secOfDay);
+  void KeepNotBelowZero(long double& value, const char* what, long double secOfDay);
+  void NoteBelowZero(const char* what, long double secOfDay);
+  void WarnBelowZero();
+  static std::string SecondText(long double secOfDay);
 
   IonKlobuchar IonK;
   IonKlobuchar::PiercePoint klobucharPoint;
@@ -90,6 +94,11 @@ class SkyLagc {
   int IonProc;
   int nCalc;
   bool inCalc;
+  // The first IONEX value below 0 of the run, warned of once its row ends.
+  bool belowZeroSeen;
+  bool belowZeroPending;
+  const char* belowZeroWhat;
+  long double belowZeroSecond;
   ymdhms date, dateS, dateE;
   GPSws gpst;
   elipsoid GRS80;
@@ -124,7 +133,11 @@ inline SkyLagc::SkyLagc(IONEXHeader& ih, IONEXData& id, IONEX& io)
       IonUnit(ionexns::DIST),
       IonProc(ionexns::PROC2),
       nCalc(0),
-      inCalc(false) {
+      inCalc(false),
+      belowZeroSeen(false),
+      belowZeroPending(false),
+      belowZeroWhat(""),
+      belowZeroSecond(0) {
   ikfile[0] = '\0';
   GRS80.Set(elipsoidns::GRS80);
 }
@@ -481,6 +494,9 @@ inline void SkyLagc::PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long doubl
   }
   PrintModelColumns(table, secOfDay, beta);
   table.Text("\n", 1);
+  // After the row, so that where standard error and standard output share
+  // one file the warning does not split the row it speaks of.
+  if (belowZeroPending) WarnBelowZero();
 }
 
 // beta is the geocentric latitude, which only the IONEX model takes.
@@ -495,11 +511,13 @@ inline void SkyLagc::PrintModelColumns(TableWriter& table, long double secOfDay,
   // Each value is computed before its field is written, so that a report the
   // delay writes on standard output is not padded to the column.
   int tecMaps = 0, rmsMaps = 1;
-  const long double lag = IonI.CalcSkyLag(secOfDay, beta, la, elev, IonUnit, IonProc, tecMaps);
+  long double lag = IonI.CalcSkyLag(secOfDay, beta, la, elev, IonUnit, IonProc, tecMaps);
   CheckFinite(lag, "IONEX DELAY", secOfDay);
+  KeepNotBelowZero(lag, "IONEX DELAY", secOfDay);
   table.Column(lag, 15, 3);
-  const long double sig = IonI.CalcSkyLag(secOfDay, beta, la, elev, IonUnit, IonProc, rmsMaps);
+  long double sig = IonI.CalcSkyLag(secOfDay, beta, la, elev, IonUnit, IonProc, rmsMaps);
   CheckFinite(sig, "IONEX DELAY RMS", secOfDay);
+  KeepNotBelowZero(sig, "IONEX DELAY RMS", secOfDay);
   table.Column(sig, 12, 3);
 }
 
@@ -513,9 +531,40 @@ inline void SkyLagc::CheckFinite(long double value, const char* what, long doubl
 }
 
 inline void SkyLagc::NotFinite(long double value, const char* what, long double secOfDay) {
-  char second[32];
-  std::snprintf(second, sizeof second, "%.1f", static_cast<double>(secOfDay));
-  const std::string message = std::string(what) + " AT SECOND OF DAY " + second + " IS " +
+  // A delay of this row written as 0 is explained before the run ends.
+  if (belowZeroPending) WarnBelowZero();
+  const std::string message = std::string(what) + " AT SECOND OF DAY " + SecondText(secOfDay) + " IS " +
                               (std::isnan(value) ? "NOT A NUMBER" : "INFINITE") + "!";
   ProgramError("SkyLag", message.c_str());
+}
+
+// No slant delay or RMS is below 0, but the IONEX model gives such values
+// where it extrapolates (beyond the grid's last latitude row, before the first
+// map or after the last) and where a file's maps hold them. They are written
+// as 0, and so is -0, which would print as -0.000; the model itself keeps
+// its extrapolation. Only values already known to be finite come here.
+inline void SkyLagc::KeepNotBelowZero(long double& value, const char* what, long double secOfDay) {
+  if (value > 0) return;
+  if (value < 0 && !belowZeroSeen) NoteBelowZero(what, secOfDay);
+  value = 0;
+}
+
+inline void SkyLagc::NoteBelowZero(const char* what, long double secOfDay) {
+  belowZeroSeen = true;
+  belowZeroPending = true;
+  belowZeroWhat = what;
+  belowZeroSecond = secOfDay;
+}
+
+inline void SkyLagc::WarnBelowZero() {
+  belowZeroPending = false;
+  const std::string warn = std::string(belowZeroWhat) + " AT SECOND OF DAY " + SecondText(belowZeroSecond) +
+                           " IS BELOW 0 [written as 0, as is every later value below 0]";
+  ProgramWarning("SkyLag", warn.c_str());
+}
+
+inline std::string SkyLagc::SecondText(long double secOfDay) {
+  char second[32];
+  std::snprintf(second, sizeof second, "%.1f", static_cast<double>(secOfDay));
+  return second;
 }

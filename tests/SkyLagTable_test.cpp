@@ -415,6 +415,109 @@ TEST(SkyLagTable, DelayThatIsNotFiniteEndsTheRow) {
   for (const NotFiniteCase& c : cases) EXPECT_PROCESS(SkyLag(c.args, d.dir.string()), c.out, Error(c.message), 1);
 }
 
+namespace {
+
+// The time columns of the IonexText maps' rows at 00:00:00 and at 05:50:00.
+const std::string kMapsMidnight = " 2019.2575342    58578     0.0";
+const std::string kMaps0550 = " 2019.2582002    58578 21000.0";
+
+std::string BelowZero(const std::string& valueAndSecond) {
+  return Warning(valueAndSecond + " IS BELOW 0 [written as 0, as is every later value below 0]");
+}
+
+// Maps whose values fall below 0 where the delay extrapolates them: beyond
+// the last latitude row (30, 20, 10 TECU at 10, 0 and -10 degrees), before
+// the first map (10, 30, 50 TECU from 03:00) and after the last (40, 25, 10
+// TECU at 00:00, 02:00 and 04:00); the RMS is 1 TECU.
+void WriteFallingMaps(const ScratchDir& d) {
+  skylagtest::IonexText text;
+  text.rms = [](int, int, int) { return 10; };
+  text.tec = [](int, int r, int) { return 300 - 100 * r; };
+  d.Write("lat0950.19i", text.Text());
+  text.tec = [](int m, int, int) { return 400 - 150 * m; };
+  d.Write("late0950.19i", text.Text());
+  text.firstSecond = 10800;
+  text.tec = [](int m, int, int) { return 100 + 200 * m; };
+  d.Write("early0950.19i", text.Text());
+}
+
+}  // namespace
+
+// No slant delay or RMS is below 0: where the IONEX model gives such a value
+// it is written as 0, and the first of a run draws one warning once its row
+// is written; 0 itself passes without one.
+TEST(SkyLagTable, IonexValueBelowZeroIsWrittenAsZeroWithOneWarning) {
+  ScratchDir d("table");
+  WriteFallingMaps(d);
+  d.Write("neg0950.19i", FlatMaps(-50, -10, -1));
+  d.Write("negrms0950.19i", FlatMaps(200, -10, -1));
+  d.Write("hair0950.19i", FlatMaps(-1, 1, -5));  // -0.00001 TECU, once written as -0.000 m
+  d.Write("zero0950.19i", FlatMaps(0, 0, -1));
+  const std::string zeros = "          0.000       0.000\n";
+  std::string fiveRows;
+  const char* const quarterHours[] = {"     0.0", "   900.0", "  1800.0", "  2700.0", "  3600.0"};
+  const char* const years[] = {"2019.2575342", "2019.2575628", "2019.2575913", "2019.2576199", "2019.2576484"};
+  for (int k = 0; k < 5; k++) fiveRows += std::string(" ") + years[k] + "    58578" + quarterHours[k] + zeros;
+  struct BelowZeroCase {
+    std::vector<std::string> args;
+    std::string out, warned;  // warned: the value and second the warning names, if any
+  };
+  const BelowZeroCase cases[] = {
+      {{"-ilat0950.19i", "-f-25", "-ut"}, kMapsMidnight + "          0.000       1.000\n", "IONEX DELAY AT SECOND OF DAY 0.0"},
+      {{"-iearly0950.19i", "-f0", "-ut"}, kMapsMidnight + "          0.000       1.000\n", "IONEX DELAY AT SECOND OF DAY 0.0"},
+      {{"-ilate0950.19i", "-f0", "-ut", "-t05:50"}, kMaps0550 + "          0.000       1.000\n",
+       "IONEX DELAY AT SECOND OF DAY 21000.0"},
+      {{"-ineg0950.19i", "-f0", "-p1"}, kMapsMidnight + zeros, "IONEX DELAY AT SECOND OF DAY 0.0"},
+      {{"-ineg0950.19i", "-f0", "-p2"}, kMapsMidnight + zeros, "IONEX DELAY AT SECOND OF DAY 0.0"},
+      {{"-ineg0950.19i", "-f0", "-p3"}, kMapsMidnight + zeros, "IONEX DELAY AT SECOND OF DAY 0.0"},
+      {{"-ineg0950.19i", "-f0", "-p3", "-ut"}, kMapsMidnight + zeros, "IONEX DELAY AT SECOND OF DAY 0.0"},
+      {{"-inegrms0950.19i", "-f0"}, kMapsMidnight + "          3.247       0.000\n", "IONEX DELAY RMS AT SECOND OF DAY 0.0"},
+      {{"-ihair0950.19i", "-f0"}, kMapsMidnight + zeros, "IONEX DELAY AT SECOND OF DAY 0.0"},
+      {{"-ineg0950.19i", "-f0", "-z2019-04-05-01:00:00", "-#3"}, fiveRows, "IONEX DELAY AT SECOND OF DAY 0.0"},
+      {{"-izero0950.19i", "-f0"}, kMapsMidnight + zeros, ""},
+  };
+  for (const BelowZeroCase& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("-c");
+    EXPECT_PROCESS(SkyLag(args, d.dir.string()), c.out, c.warned.empty() ? "" : BelowZero(c.warned), 0);
+  }
+}
+
+// A run that a later value stops has warned of the value below 0 first, in
+// its row or in an earlier one.
+TEST(SkyLagTable, ValueBelowZeroIsWarnedOfBeforeTheErrorThatStopsTheTable) {
+  ScratchDir d("table");
+  WriteFallingMaps(d);
+  // -500 TECU and an RMS beyond long double's range once scaled by EXPONENT 1.
+  std::string rms = FlatMaps(-50, 77777, 1);
+  for (size_t at = rms.find("77777"); at != std::string::npos; at = rms.find("77777", at)) rms.replace(at, 5, " 7e4931");
+  d.Write("negnan0950.19i", rms);
+  // The maps end at 04:00. Every 2100 s from 00:00 the delay falls by 0.710 m
+  // (40 TECU less 15 TECU a map interval), below 0 after 18900 s; 23100 s
+  // lies too far past the last map.
+  const std::string rows =
+      " 2019.2575342    58578     0.0          6.495       0.162\n"
+      " 2019.2576008    58578  2100.0          5.785       0.162\n"
+      " 2019.2576674    58578  4200.0          5.074       0.162\n"
+      " 2019.2577340    58578  6300.0          4.364       0.162\n"
+      " 2019.2578006    58578  8400.0          3.653       0.162\n"
+      " 2019.2578672    58578 10500.0          2.943       0.162\n"
+      " 2019.2579338    58578 12600.0          2.233       0.162\n"
+      " 2019.2580004    58578 14700.0          1.522       0.162\n"
+      " 2019.2580670    58578 16800.0          0.812       0.162\n"
+      " 2019.2581336    58578 18900.0          0.101       0.162\n"
+      " 2019.2582002    58578 21000.0          0.000       0.162\n";
+  EXPECT_PROCESS(SkyLag({"-ilate0950.19i", "-f0", "-c", "-#11", "-z2019-04-05-07:00:00"}, d.dir.string()),
+                 rows + " 2019.2582667    58578 23100.0",
+                 BelowZero("IONEX DELAY AT SECOND OF DAY 21000.0") +
+                     Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!"),
+                 1);
+  EXPECT_PROCESS(SkyLag({"-inegnan0950.19i", "-f0", "-l0", "-c", "-ut"}, d.dir.string()),
+                 kMapsMidnight + "          0.000",
+                 BelowZero("IONEX DELAY AT SECOND OF DAY 0.0") + Error("IONEX DELAY RMS AT SECOND OF DAY 0.0 IS NOT A NUMBER!"),
+                 1);
+}
+
 // A value as wide as its column, or wider, stands after one blank instead of
 // touching the column before it; the rows whose values fit keep their bytes.
 TEST(SkyLagTable, ColumnsNeverRunTogether) {

@@ -553,6 +553,37 @@ TEST(IONEXDataDelay, RotatedMaps) {
   EXPECT_NEAR(Delay(data, 0, 10, 0, 90, ionexns::TEC, ionexns::PROC3), 36, 1e-12);
 }
 
+// Maps 15 minutes apart, as rapid products give them, turn by 3.75 degrees
+// from one to the next: the interval's exact share of the day, not a whole
+// number of degrees. The values grow with the square of the column (15
+// degrees a column), so 3 or 4 degrees would give other delays.
+TEST(IONEXDataDelay, RotatedMapsTurnByTheIntervalsShareOfTheDay) {
+  IonexText g;
+  g.nMaps = 2;
+  g.interval = 900;
+  g.exponent = 0;
+  g.lat1 = 10, g.lat2 = -10, g.dlat = -20;
+  g.lon1 = -180, g.lon2 = 180, g.dlon = 15;
+  g.tec = [](int m, int, int c) { return c * c + 1000 * m; };
+  IONEXHeader hd;
+  IONEXData data(hd);
+  Load(hd, data, g.Text());
+  // Map m at a longitude, linear between its columns.
+  const auto mapAt = [](int m, long double lon) {
+    const long double x = (lon + 180) / 15;
+    const long double c = std::floor(x);
+    return 1000 * m + c * c + (x - c) * (2 * c + 1);
+  };
+  struct TurnCase { long double secd, la; };
+  const TurnCase cases[] = {{450, 0}, {225, 20}, {675, -100}};
+  for (const TurnCase& c : cases) {
+    const long double dsec = c.secd / 900, turn = 3.75;
+    const long double expected = (1 - dsec) * mapAt(0, c.la + dsec * turn) + dsec * mapAt(1, c.la + (dsec - 1) * turn);
+    EXPECT_NEAR(Delay(data, c.secd, 10, c.la, 90, ionexns::TEC, ionexns::PROC3), expected, 1e-9)
+        << "second " << static_cast<double>(c.secd) << ", longitude " << static_cast<double>(c.la);
+  }
+}
+
 TEST(IONEXDataDelay, TypeOutOfRangeIsCorrectedOnceWithAWarning) {
   IonexText g;
   const std::string text = g.Text();

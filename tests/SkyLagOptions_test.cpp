@@ -85,6 +85,13 @@ TEST(SkyLagOptions, ModelFromLastCharacterOfTheName) {
   s.file = "abcd0010.17o";
   s.model = "Klobuchar GIM file [USER DEFINED]";
   EXPECT_PROCESS(SkyLag({"-iabcd0010.17o", "-mK"}, kNames), Table(s, kNightRow), "", 0);
+  // An upper-case I chooses the IONEX maps, as N chooses the navigation file.
+  Settings maps;
+  maps.file = "GRAD0010.17I";
+  maps.ionex = true;
+  maps.model = "IONEX GIM file [PROGRAM DEFINED]";
+  EXPECT_PROCESS(SkyLag({"-iGRAD0010.17I"}, kNames),
+                 Table(maps, " 2017.0000000    57754     0.0          4.735       0.162\n"), "", 0);
 }
 
 TEST(SkyLagOptions, ReferenceDateFromDayOfYearAndTwoDigitYear) {

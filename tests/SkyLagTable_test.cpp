@@ -259,8 +259,17 @@ TEST(SkyLagTable, ErrorInsideTheTableKeepsTheRowsWritten) {
   s.delays = "23";
   std::string rows;
   for (int k = 0; k <= 12; k++) rows += std::string(kDayRows[k]).substr(0, 30) + "          4.735       0.162\n";
-  EXPECT_PROCESS(SkyLag({"-iskylag_short0010.17i", "-#23"}), Header(s) + Separator(true) + rows + " 2017.0014840    57754 46799.5",
-                 Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!"), 1);
+  const std::vector<std::string> args = {"-iskylag_short0010.17i", "-#23"};
+  const std::string out = Header(s) + Separator(true) + rows + " 2017.0014840    57754 46799.5";
+  const std::string report = Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!");
+  EXPECT_PROCESS(SkyLag(args), out, report, 1);
+  // With both streams one file or one pipe (2>&1), the rows stand before the
+  // report: what the table holds reaches the stream before the report does.
+  for (const skylagtest::Joined into : {skylagtest::Joined::File, skylagtest::Joined::Pipe}) {
+    SCOPED_TRACE(into == skylagtest::Joined::File ? "one file" : "one pipe");
+    EXPECT_PROCESS(skylagtest::RunProgramJoined(SKYLAG_BINARY, args, into, {SKYLAG_TEST_DATA, "skylag", {}}),
+                   out + report, "", 1);
+  }
 }
 
 TEST(SkyLagTable, MappingTakesTheLayerAtTheFirstHeight) {

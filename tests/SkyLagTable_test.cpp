@@ -122,6 +122,14 @@ TEST(SkyLagTable, DelaysPerDayStepThroughTheReferenceDay) {
                           " 2017.0013698    57754 43199.5          4.352\n"
                           " 2017.0027397    57754 86399.0          1.500\n"),
                  "", 0);
+  // A time of day in the reference date leaves the start at 00:00:00: the
+  // rows are the day's, a third of the day apart.
+  s.reference = " 2017-01-01 12:30:00.0";
+  s.delays = "2";
+  const std::vector<long double> seconds = StepSeconds(0, 86399, 2);
+  std::string rows;
+  for (size_t k = 0; k < seconds.size(); k++) rows += WithSecond(kDayRows[8 * k], seconds[k]);
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-d2017-01-01-12:30:00", "-#2"}), Table(s, rows), "", 0);
 }
 
 TEST(SkyLagTable, StartAndEndChooseTheSpan) {

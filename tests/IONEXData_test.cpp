@@ -530,19 +530,31 @@ TEST(IONEXDataDelay, MetresOnL1OrTecUnits) {
   EXPECT_EQ(Delay(data, 0, 0, 0, 90, 7), 10);
 }
 
-// PROC3 reads map iT1 at la + dsec * larot and map iT2 at la + (dsec - 1) *
-// larot, larot = 30 degrees for maps two hours apart. Values grow with the
-// square of the column (30 degrees a column), so the rotation shows.
-TEST(IONEXDataDelay, RotatedMaps) {
+namespace {
+
+// Two maps `interval` seconds apart whose values grow with the square of the
+// column, `dlon` degrees a column, and by 1000 from the first map to the
+// second: a value that grows linearly with longitude would hide a rotation,
+// the two maps' turns cancelling.
+IonexText SquareOfColumnMaps(int interval, double dlon) {
   IonexText g;
   g.nMaps = 2;
+  g.interval = interval;
   g.exponent = 0;
   g.lat1 = 10, g.lat2 = -10, g.dlat = -20;
-  g.lon1 = -180, g.lon2 = 180, g.dlon = 30;
+  g.lon1 = -180, g.lon2 = 180, g.dlon = dlon;
   g.tec = [](int m, int, int c) { return c * c + 1000 * m; };
+  return g;
+}
+
+}  // namespace
+
+// PROC3 reads map iT1 at la + dsec * larot and map iT2 at la + (dsec - 1) *
+// larot, larot = 30 degrees for maps two hours apart.
+TEST(IONEXDataDelay, RotatedMaps) {
   IONEXHeader hd;
   IONEXData data(hd);
-  Load(hd, data, g.Text());
+  Load(hd, data, SquareOfColumnMaps(7200, 30).Text());
   // la 0 is column 6: map 0 at 15 (column 6.5), map 1 at -15 (column 5.5).
   EXPECT_NEAR(Delay(data, 3600, 10, 0, 90, ionexns::TEC, ionexns::PROC3), 0.5L * 42.5 + 0.5L * 1030.5, 1e-12);
   EXPECT_NEAR(Delay(data, 3600, 10, 0, 90, ionexns::TEC, ionexns::PROC2), 0.5L * 36 + 0.5L * 1036, 1e-12);
@@ -551,6 +563,29 @@ TEST(IONEXDataDelay, RotatedMaps) {
               0.5L * (1.0L / 3) + 0.5L * (1000 + 121 + 23.0L / 3), 1e-12);
   // At a map's epoch the rotation of that map is 0.
   EXPECT_NEAR(Delay(data, 0, 10, 0, 90, ionexns::TEC, ionexns::PROC3), 36, 1e-12);
+}
+
+// Maps 15 minutes apart, as rapid products give them, turn by 3.75 degrees
+// from one to the next: the interval's exact share of the day, not a whole
+// number of degrees; 3 or 4 degrees would give other delays.
+TEST(IONEXDataDelay, RotatedMapsTurnByTheIntervalsShareOfTheDay) {
+  IONEXHeader hd;
+  IONEXData data(hd);
+  Load(hd, data, SquareOfColumnMaps(900, 15).Text());
+  // Map m at a longitude, linear between its columns of 15 degrees.
+  const auto mapAt = [](int m, long double lon) {
+    const long double x = (lon + 180) / 15;
+    const long double c = std::floor(x);
+    return 1000 * m + c * c + (x - c) * (2 * c + 1);
+  };
+  struct TurnCase { long double secd, la; };
+  const TurnCase cases[] = {{450, 0}, {225, 20}, {675, -100}};
+  for (const TurnCase& c : cases) {
+    const long double dsec = c.secd / 900, turn = 3.75;
+    const long double expected = (1 - dsec) * mapAt(0, c.la + dsec * turn) + dsec * mapAt(1, c.la + (dsec - 1) * turn);
+    EXPECT_NEAR(Delay(data, c.secd, 10, c.la, 90, ionexns::TEC, ionexns::PROC3), expected, 1e-9)
+        << "second " << static_cast<double>(c.secd) << ", longitude " << static_cast<double>(c.la);
+  }
 }
 
 TEST(IONEXDataDelay, TypeOutOfRangeIsCorrectedOnceWithAWarning) {

@@ -262,6 +262,9 @@ TEST(ParseHMS, SecondsOfDayWithoutRangeTest) {
       {"-t0:0:1.0000000000000000000000000000000000000001", 2, 1},
       {"-t00000000000000000000000000000000000001:00:00", 2, 3600},
       {"-t2147483647", 2, 2147483647.0L * 3600},
+      // Hours and minutes are decimal whatever zeros lead them: 08 and 09 are
+      // no octal numbers, and 010 would be 8.
+      {"-t08:30:00", 2, 30600}, {"-t010", 2, 36000}, {"-t0:09:00", 2, 540}, {"-t0:010", 2, 600},
       // A field is read only after the one before it and its colon.
       {"-t12:x:30", 2, 43200}, {"-t12 :30", 2, 43200}, {"-t1:2: 3", 2, 3723}, {"-t1: 2:3", 2, 3723},
       // Any other character after a field ends the time there.

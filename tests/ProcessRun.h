@@ -64,13 +64,17 @@ struct CaptureFiles {
   }
 };
 
-inline ProcessResult Collect(pid_t pid, const CaptureFiles& files) {
-  ProcessResult result;
+inline void Wait(pid_t pid, ProcessResult& result) {
   int wstatus = 0;
   while (waitpid(pid, &wstatus, 0) < 0) {
   }
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+}
+
+inline ProcessResult Collect(pid_t pid, const CaptureFiles& files) {
+  ProcessResult result;
+  Wait(pid, result);
   result.out = ReadWholeFile(files.outName);
   result.err = ReadWholeFile(files.errName);
   return result;
@@ -106,6 +110,44 @@ struct ProgramStart {
   std::function<void()> inChild;
 };
 
+namespace detail {
+
+// The child's part of a run, its standard output and error already in place:
+// standard input from /dev/null, then the program.
+[[noreturn]] inline void ExecProgram(const std::string& program, const std::vector<std::string>& args,
+                                     const ProgramStart& start) {
+  int nullFd = open("/dev/null", O_RDONLY);
+  dup2(nullFd, STDIN_FILENO);
+  if (!start.workDir.empty() && chdir(start.workDir.c_str()) != 0) _exit(126);
+  if (start.inChild) start.inChild();
+  const std::string& argv0 = start.argv0.empty() ? program : start.argv0;
+  std::vector<std::string> words;
+#ifdef SKYLAG_EMULATOR
+  // Emulated, the program runs tens of times slower: a limit that the
+  // caller set on its time (alarm) is stretched to match.
+  if (const unsigned seconds = alarm(0)) alarm(seconds * 10);
+  // A cross-built program runs through the emulator, which sets its argv[0]
+  // with -0: the program reads its own name as an argument too.
+  std::istringstream emulator(SKYLAG_EMULATOR);
+  for (std::string word; emulator >> word;) words.push_back(word);
+  words.push_back("-0");
+  words.push_back(argv0);
+  words.push_back(program);
+  const std::string path = words.front();
+#else
+  words.push_back(argv0);
+  const std::string& path = program;
+#endif
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(path.c_str(), argv.data());
+  _exit(127);
+}
+
+}  // namespace detail
+
 // Runs an executable with the given arguments, standard input from /dev/null.
 inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                                 const ProgramStart& start = {}) {
@@ -114,36 +156,54 @@ inline ProcessResult RunProgram(const std::string& program, const std::vector<st
   pid_t pid = fork();
   if (pid == 0) {
     detail::RedirectStandardStreams(files);
-    int nullFd = open("/dev/null", O_RDONLY);
-    dup2(nullFd, STDIN_FILENO);
-    if (!start.workDir.empty() && chdir(start.workDir.c_str()) != 0) _exit(126);
-    if (start.inChild) start.inChild();
-    const std::string& argv0 = start.argv0.empty() ? program : start.argv0;
-    std::vector<std::string> words;
-#ifdef SKYLAG_EMULATOR
-    // Emulated, the program runs tens of times slower: a limit that the
-    // caller set on its time (alarm) is stretched to match.
-    if (const unsigned seconds = alarm(0)) alarm(seconds * 10);
-    // A cross-built program runs through the emulator, which sets its argv[0]
-    // with -0: the program reads its own name as an argument too.
-    std::istringstream emulator(SKYLAG_EMULATOR);
-    for (std::string word; emulator >> word;) words.push_back(word);
-    words.push_back("-0");
-    words.push_back(argv0);
-    words.push_back(program);
-    const std::string path = words.front();
-#else
-    words.push_back(argv0);
-    const std::string& path = program;
-#endif
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
-    _exit(127);
+    detail::ExecProgram(program, args, start);
   }
   return detail::Collect(pid, files);
+}
+
+// What standard output and standard error are both, as a shell's 2>&1 makes
+// them: one open file, or one pipe.
+enum class Joined { File, Pipe };
+
+// As RunProgram, with standard error joined to standard output: `out` holds
+// what the program wrote to either, in the order it reached them, and `err`
+// stays empty. This process empties the pipe while the program runs.
+inline ProcessResult RunProgramJoined(const std::string& program, const std::vector<std::string>& args, Joined into,
+                                      const ProgramStart& start = {}) {
+  if (into == Joined::File) {
+    FlushBeforeFork();
+    detail::CaptureFiles files;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(files.outFd, STDOUT_FILENO);
+      dup2(files.outFd, STDERR_FILENO);
+      detail::ExecProgram(program, args, start);
+    }
+    return detail::Collect(pid, files);
+  }
+  int ends[2];
+  if (pipe(ends) != 0) return {};
+  FlushBeforeFork();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ends[0]);
+    dup2(ends[1], STDOUT_FILENO);
+    dup2(ends[1], STDERR_FILENO);
+    close(ends[1]);
+    detail::ExecProgram(program, args, start);
+  }
+  close(ends[1]);
+  ProcessResult result;
+  char piece[4096];
+  for (ssize_t n; (n = read(ends[0], piece, sizeof piece)) != 0;) {
+    if (n > 0)
+      result.out.append(piece, static_cast<size_t>(n));
+    else if (errno != EINTR)
+      break;
+  }
+  close(ends[0]);
+  detail::Wait(pid, result);
+  return result;
 }
 
 // Writes all of `text` to `fd`; false when a write fails (the reader has

@@ -1,9 +1,15 @@
 // End-to-end tests of the command line: options and their verbose echo, the
 // warnings, the checks after the options, and the reference date and model
 // taken from the file name.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +60,55 @@ TEST(SkyLagOptions, InputThatCannotBeReadIsRefused) {
   }
 }
 
+namespace {
+
+// What a child of root does to become a user whom a file of mode 000 is
+// refused: nobody, or uid and gid 65534 where there is no such entry. It
+// ends with status 125 where it cannot. Nothing for any other user.
+std::function<void()> GiveUpRoot() {
+  if (geteuid() != 0) return {};
+  const passwd* nobody = getpwnam("nobody");
+  const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+  const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+  return [uid, gid] {
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) std::_Exit(125);
+  };
+}
+
+}  // namespace
+
+// A regular file that is there but may not be read. The suite may run as
+// root, which reads every file, so the run gives up root first; the program
+// is copied with the files into a folder of their own, which that user can
+// enter where the build tree may be closed to it.
+TEST(SkyLagOptions, RegularFileThatMayNotBeReadIsRefusedOnBothRoads) {
+  namespace fs = std::filesystem;
+  ScratchDir d("unreadable");
+  const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(d.dir, open);
+  fs::copy_file(SKYLAG_BINARY, d.dir / "skylag");
+  fs::permissions(d.dir / "skylag", open);
+  const std::string names[] = {"brdc0010.17n", "grad0010.17i"};
+  fs::copy_file(std::string(SKYLAG_TEST_DATA) + "/" + kNav, d.dir / names[0]);
+  fs::copy_file(std::string(SKYLAG_TEST_DATA) + "/skylag_grad0010.17i", d.dir / names[1]);
+  for (const std::string& name : names) fs::permissions(d.dir / name, fs::perms::none);
+  const std::function<void()> user = GiveUpRoot();
+  const std::string program = (d.dir / "skylag").string(), file = (d.dir / names[0]).string();
+  const auto probe = skylagtest::RunInChild([&] {
+    if (user) user();
+    std::_Exit(access(file.c_str(), R_OK) == 0 ? 2 : access(program.c_str(), X_OK) != 0 ? 3 : 0);
+  });
+  if (probe.status == 125) GTEST_SKIP() << "root cannot become nobody or uid 65534 here";
+  if (probe.status == 2) GTEST_SKIP() << "this user reads a file of mode 000";
+  ASSERT_EQ(probe.status, 0) << "that user cannot run " << program;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_PROCESS(skylagtest::RunProgram(program, {"-i" + name}, {d.dir.string(), "skylag", user}), "",
+                   Error("IONOSPHERE FILE CAN NOT BE OPENED!"), 1);
+  }
+}
+
 TEST(SkyLagOptions, NameWithoutDateNeedsTheDateOption) {
   const char* names[] = {"skylag_nodot", "a.17n", "abcd0x10.17n", "abcd0010.1xn", "abcd0010."};
   for (const char* name : names) {
@@ -85,6 +140,13 @@ TEST(SkyLagOptions, ModelFromLastCharacterOfTheName) {
   s.file = "abcd0010.17o";
   s.model = "Klobuchar GIM file [USER DEFINED]";
   EXPECT_PROCESS(SkyLag({"-iabcd0010.17o", "-mK"}, kNames), Table(s, kNightRow), "", 0);
+  // An upper-case I chooses the IONEX maps, as N chooses the navigation file.
+  Settings maps;
+  maps.file = "GRAD0010.17I";
+  maps.ionex = true;
+  maps.model = "IONEX GIM file [PROGRAM DEFINED]";
+  EXPECT_PROCESS(SkyLag({"-iGRAD0010.17I"}, kNames),
+                 Table(maps, " 2017.0000000    57754     0.0          4.735       0.162\n"), "", 0);
 }
 
 TEST(SkyLagOptions, ReferenceDateFromDayOfYearAndTwoDigitYear) {

@@ -122,6 +122,14 @@ TEST(SkyLagTable, DelaysPerDayStepThroughTheReferenceDay) {
                           " 2017.0013698    57754 43199.5          4.352\n"
                           " 2017.0027397    57754 86399.0          1.500\n"),
                  "", 0);
+  // A time of day in the reference date leaves the start at 00:00:00: the
+  // rows are the day's, a third of the day apart.
+  s.reference = " 2017-01-01 12:30:00.0";
+  s.delays = "2";
+  const std::vector<long double> seconds = StepSeconds(0, 86399, 2);
+  std::string rows;
+  for (size_t k = 0; k < seconds.size(); k++) rows += WithSecond(kDayRows[8 * k], seconds[k]);
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-d2017-01-01-12:30:00", "-#2"}), Table(s, rows), "", 0);
 }
 
 TEST(SkyLagTable, StartAndEndChooseTheSpan) {
@@ -259,8 +267,17 @@ TEST(SkyLagTable, ErrorInsideTheTableKeepsTheRowsWritten) {
   s.delays = "23";
   std::string rows;
   for (int k = 0; k <= 12; k++) rows += std::string(kDayRows[k]).substr(0, 30) + "          4.735       0.162\n";
-  EXPECT_PROCESS(SkyLag({"-iskylag_short0010.17i", "-#23"}), Header(s) + Separator(true) + rows + " 2017.0014840    57754 46799.5",
-                 Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!"), 1);
+  const std::vector<std::string> args = {"-iskylag_short0010.17i", "-#23"};
+  const std::string out = Header(s) + Separator(true) + rows + " 2017.0014840    57754 46799.5";
+  const std::string report = Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!");
+  EXPECT_PROCESS(SkyLag(args), out, report, 1);
+  // With both streams one file or one pipe (2>&1), the rows stand before the
+  // report: what the table holds reaches the stream before the report does.
+  for (const skylagtest::Joined into : {skylagtest::Joined::File, skylagtest::Joined::Pipe}) {
+    SCOPED_TRACE(into == skylagtest::Joined::File ? "one file" : "one pipe");
+    EXPECT_PROCESS(skylagtest::RunProgramJoined(SKYLAG_BINARY, args, into, {SKYLAG_TEST_DATA, "skylag", {}}),
+                   out + report, "", 1);
+  }
 }
 
 TEST(SkyLagTable, MappingTakesTheLayerAtTheFirstHeight) {

@@ -529,6 +529,16 @@ TEST(SkyLagTable, ValueBelowZeroIsWarnedOfBeforeTheErrorThatStopsTheTable) {
                  BelowZero("IONEX DELAY AT SECOND OF DAY 21000.0") +
                      Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!"),
                  1);
+  // Where both streams share one file, the warning stands after the row it
+  // speaks of, not within it, and the rows go on after it.
+  const std::vector<std::string> args = {"-ilate0950.19i", "-f0", "-c", "-#11", "-z2019-04-05-07:00:00"};
+  for (const skylagtest::Joined into : {skylagtest::Joined::File, skylagtest::Joined::Pipe}) {
+    SCOPED_TRACE(into == skylagtest::Joined::File ? "one file" : "one pipe");
+    EXPECT_PROCESS(skylagtest::RunProgramJoined(SKYLAG_BINARY, args, into, {d.dir.string(), "skylag", {}}),
+                   rows + BelowZero("IONEX DELAY AT SECOND OF DAY 21000.0") + " 2019.2582667    58578 23100.0" +
+                       Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!"),
+                   "", 1);
+  }
   EXPECT_PROCESS(SkyLag({"-inegnan0950.19i", "-f0", "-l0", "-c", "-ut"}, d.dir.string()),
                  kMapsMidnight + "          0.000",
                  BelowZero("IONEX DELAY AT SECOND OF DAY 0.0") + Error("IONEX DELAY RMS AT SECOND OF DAY 0.0 IS NOT A NUMBER!"),

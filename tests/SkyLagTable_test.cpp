@@ -400,6 +400,15 @@ std::string FlatMaps(int tec, int rms, int exponent) {
   return text.Text();
 }
 
+// Flat maps of `tec` under EXPONENT 1 whose RMS, 7e4931 once scaled, lies
+// beyond the range of long double.
+std::string MapsOfInfiniteRms(int tec) {
+  std::string text = FlatMaps(tec, 77777, 1);
+  for (size_t at = text.find("77777"); at != std::string::npos; at = text.find("77777", at))
+    text.replace(at, 5, " 7e4931");
+  return text;
+}
+
 }  // namespace
 
 // A value that is no number is no delay: the row stops before it, as for a
@@ -413,10 +422,7 @@ TEST(SkyLagTable, DelayThatIsNotFiniteEndsTheRow) {
   skylagtest::IonexText below;
   below.hgt1 = below.hgt2 = -6371;  // the layer at the centre of the Earth
   d.Write("core0950.19i", below.Text());
-  // An RMS beyond the range of long double once scaled by EXPONENT 1.
-  std::string rms = FlatMaps(20, 77777, 1);
-  for (size_t at = rms.find("77777"); at != std::string::npos; at = rms.find("77777", at)) rms.replace(at, 5, " 7e4931");
-  d.Write("rms0950.19i", rms);
+  d.Write("rms0950.19i", MapsOfInfiniteRms(20));
   struct NotFiniteCase {
     std::vector<std::string> args;
     std::string out, message;
@@ -470,7 +476,8 @@ TEST(SkyLagTable, IonexValueBelowZeroIsWrittenAsZeroWithOneWarning) {
   d.Write("negrms0950.19i", FlatMaps(200, -10, -1));
   d.Write("hair0950.19i", FlatMaps(-1, 1, -5));  // -0.00001 TECU, once written as -0.000 m
   d.Write("zero0950.19i", FlatMaps(0, 0, -1));
-  const std::string zeros = "          0.000       0.000\n";
+  const std::string zeros = "          0.000       0.000\n", rmsOfOne = "          0.000       1.000\n";
+  const std::string delayAt0 = "IONEX DELAY AT SECOND OF DAY 0.0";
   std::string fiveRows;
   const char* const quarterHours[] = {"     0.0", "   900.0", "  1800.0", "  2700.0", "  3600.0"};
   const char* const years[] = {"2019.2575342", "2019.2575628", "2019.2575913", "2019.2576199", "2019.2576484"};
@@ -480,17 +487,17 @@ TEST(SkyLagTable, IonexValueBelowZeroIsWrittenAsZeroWithOneWarning) {
     std::string out, warned;  // warned: the value and second the warning names, if any
   };
   const BelowZeroCase cases[] = {
-      {{"-ilat0950.19i", "-f-25", "-ut"}, kMapsMidnight + "          0.000       1.000\n", "IONEX DELAY AT SECOND OF DAY 0.0"},
-      {{"-iearly0950.19i", "-f0", "-ut"}, kMapsMidnight + "          0.000       1.000\n", "IONEX DELAY AT SECOND OF DAY 0.0"},
-      {{"-ilate0950.19i", "-f0", "-ut", "-t05:50"}, kMaps0550 + "          0.000       1.000\n",
-       "IONEX DELAY AT SECOND OF DAY 21000.0"},
-      {{"-ineg0950.19i", "-f0", "-p1"}, kMapsMidnight + zeros, "IONEX DELAY AT SECOND OF DAY 0.0"},
-      {{"-ineg0950.19i", "-f0", "-p2"}, kMapsMidnight + zeros, "IONEX DELAY AT SECOND OF DAY 0.0"},
-      {{"-ineg0950.19i", "-f0", "-p3"}, kMapsMidnight + zeros, "IONEX DELAY AT SECOND OF DAY 0.0"},
-      {{"-ineg0950.19i", "-f0", "-p3", "-ut"}, kMapsMidnight + zeros, "IONEX DELAY AT SECOND OF DAY 0.0"},
-      {{"-inegrms0950.19i", "-f0"}, kMapsMidnight + "          3.247       0.000\n", "IONEX DELAY RMS AT SECOND OF DAY 0.0"},
-      {{"-ihair0950.19i", "-f0"}, kMapsMidnight + zeros, "IONEX DELAY AT SECOND OF DAY 0.0"},
-      {{"-ineg0950.19i", "-f0", "-z2019-04-05-01:00:00", "-#3"}, fiveRows, "IONEX DELAY AT SECOND OF DAY 0.0"},
+      {{"-ilat0950.19i", "-f-25", "-ut"}, kMapsMidnight + rmsOfOne, delayAt0},
+      {{"-iearly0950.19i", "-f0", "-ut"}, kMapsMidnight + rmsOfOne, delayAt0},
+      {{"-ilate0950.19i", "-f0", "-ut", "-t05:50"}, kMaps0550 + rmsOfOne, "IONEX DELAY AT SECOND OF DAY 21000.0"},
+      {{"-ineg0950.19i", "-f0", "-p1"}, kMapsMidnight + zeros, delayAt0},
+      {{"-ineg0950.19i", "-f0", "-p2"}, kMapsMidnight + zeros, delayAt0},
+      {{"-ineg0950.19i", "-f0", "-p3"}, kMapsMidnight + zeros, delayAt0},
+      {{"-ineg0950.19i", "-f0", "-p3", "-ut"}, kMapsMidnight + zeros, delayAt0},
+      {{"-inegrms0950.19i", "-f0"}, kMapsMidnight + "          3.247       0.000\n", 
+       "IONEX DELAY RMS AT SECOND OF DAY 0.0"},
+      {{"-ihair0950.19i", "-f0"}, kMapsMidnight + zeros, delayAt0},
+      {{"-ineg0950.19i", "-f0", "-z2019-04-05-01:00:00", "-#3"}, fiveRows, delayAt0},
       {{"-izero0950.19i", "-f0"}, kMapsMidnight + zeros, ""},
   };
   for (const BelowZeroCase& c : cases) {
@@ -505,10 +512,7 @@ TEST(SkyLagTable, IonexValueBelowZeroIsWrittenAsZeroWithOneWarning) {
 TEST(SkyLagTable, ValueBelowZeroIsWarnedOfBeforeTheErrorThatStopsTheTable) {
   ScratchDir d("table");
   WriteFallingMaps(d);
-  // -500 TECU and an RMS beyond long double's range once scaled by EXPONENT 1.
-  std::string rms = FlatMaps(-50, 77777, 1);
-  for (size_t at = rms.find("77777"); at != std::string::npos; at = rms.find("77777", at)) rms.replace(at, 5, " 7e4931");
-  d.Write("negnan0950.19i", rms);
+  d.Write("negnan0950.19i", MapsOfInfiniteRms(-50));  // -500 TECU
   // The maps end at 04:00. Every 2100 s from 00:00 the delay falls by 0.710 m
   // (40 TECU less 15 TECU a map interval), below 0 after 18900 s; 23100 s
   // lies too far past the last map.
@@ -541,7 +545,8 @@ TEST(SkyLagTable, ValueBelowZeroIsWarnedOfBeforeTheErrorThatStopsTheTable) {
   }
   EXPECT_PROCESS(SkyLag({"-inegnan0950.19i", "-f0", "-l0", "-c", "-ut"}, d.dir.string()),
                  kMapsMidnight + "          0.000",
-                 BelowZero("IONEX DELAY AT SECOND OF DAY 0.0") + Error("IONEX DELAY RMS AT SECOND OF DAY 0.0 IS NOT A NUMBER!"),
+                 BelowZero("IONEX DELAY AT SECOND OF DAY 0.0") +
+                     Error("IONEX DELAY RMS AT SECOND OF DAY 0.0 IS NOT A NUMBER!"),
                  1);
 }
 

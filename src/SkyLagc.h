@@ -70,7 +70,7 @@ class SkyLagc {
   void KeepNotBelowZero(long double& value, const char* what, long double secOfDay);
   void NoteBelowZero(const char* what, long double secOfDay);
   void WarnBelowZero();
-  static std::string SecondText(long double secOfDay);
+  static std::string AtSecond(const char* what, long double secOfDay);
 
   IonKlobuchar IonK;
   IonKlobuchar::PiercePoint klobucharPoint;
@@ -94,11 +94,10 @@ class SkyLagc {
   int IonProc;
   int nCalc;
   bool inCalc;
-  // The first IONEX value below 0 of the run, warned of once its row ends.
+  // Whether an IONEX value below 0 has been met, and the warning of the
+  // first until its row has ended.
   bool belowZeroSeen;
-  bool belowZeroPending;
-  const char* belowZeroWhat;
-  long double belowZeroSecond;
+  std::string belowZeroWarning;
   ymdhms date, dateS, dateE;
   GPSws gpst;
   elipsoid GRS80;
@@ -134,10 +133,7 @@ inline SkyLagc::SkyLagc(IONEXHeader& ih, IONEXData& id, IONEX& io)
       IonProc(ionexns::PROC2),
       nCalc(0),
       inCalc(false),
-      belowZeroSeen(false),
-      belowZeroPending(false),
-      belowZeroWhat(""),
-      belowZeroSecond(0) {
+      belowZeroSeen(false) {
   ikfile[0] = '\0';
   GRS80.Set(elipsoidns::GRS80);
 }
@@ -496,7 +492,7 @@ inline void SkyLagc::PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long doubl
   table.Text("\n", 1);
   // After the row, so that where standard error and standard output share
   // one file the warning does not split the row it speaks of.
-  if (belowZeroPending) WarnBelowZero();
+  if (!belowZeroWarning.empty()) WarnBelowZero();
 }
 
 // beta is the geocentric latitude, which only the IONEX model takes.
@@ -532,9 +528,9 @@ inline void SkyLagc::CheckFinite(long double value, const char* what, long doubl
 
 inline void SkyLagc::NotFinite(long double value, const char* what, long double secOfDay) {
   // A delay of this row written as 0 is explained before the run ends.
-  if (belowZeroPending) WarnBelowZero();
-  const std::string message = std::string(what) + " AT SECOND OF DAY " + SecondText(secOfDay) + " IS " +
-                              (std::isnan(value) ? "NOT A NUMBER" : "INFINITE") + "!";
+  if (!belowZeroWarning.empty()) WarnBelowZero();
+  const std::string message =
+      AtSecond(what, secOfDay) + " IS " + (std::isnan(value) ? "NOT A NUMBER" : "INFINITE") + "!";
   ProgramError("SkyLag", message.c_str());
 }
 
@@ -551,20 +547,17 @@ inline void SkyLagc::KeepNotBelowZero(long double& value, const char* what, long
 
 inline void SkyLagc::NoteBelowZero(const char* what, long double secOfDay) {
   belowZeroSeen = true;
-  belowZeroPending = true;
-  belowZeroWhat = what;
-  belowZeroSecond = secOfDay;
+  belowZeroWarning = AtSecond(what, secOfDay) + " IS BELOW 0 [written as 0, as is every later value below 0]";
 }
 
 inline void SkyLagc::WarnBelowZero() {
-  belowZeroPending = false;
-  const std::string warn = std::string(belowZeroWhat) + " AT SECOND OF DAY " + SecondText(belowZeroSecond) +
-                           " IS BELOW 0 [written as 0, as is every later value below 0]";
-  ProgramWarning("SkyLag", warn.c_str());
+  ProgramWarning("SkyLag", belowZeroWarning.c_str());
+  belowZeroWarning.clear();
 }
 
-inline std::string SkyLagc::SecondText(long double secOfDay) {
+// "IONEX DELAY AT SECOND OF DAY 43200.0": the value a report speaks of.
+inline std::string SkyLagc::AtSecond(const char* what, long double secOfDay) {
   char second[32];
   std::snprintf(second, sizeof second, "%.1f", static_cast<double>(secOfDay));
-  return second;
+  return std::string(what) + " AT SECOND OF DAY " + second;
 }

@@ -80,9 +80,10 @@ inline ProcessResult Collect(pid_t pid, const CaptureFiles& files) {
   return result;
 }
 
-inline void RedirectStandardStreams(const CaptureFiles& files) {
+// Standard error into its own file, or joined to standard output's (2>&1).
+inline void RedirectStandardStreams(const CaptureFiles& files, bool joined = false) {
   dup2(files.outFd, STDOUT_FILENO);
-  dup2(files.errFd, STDERR_FILENO);
+  dup2(joined ? files.outFd : files.errFd, STDERR_FILENO);
 }
 
 }  // namespace detail
@@ -148,17 +149,26 @@ namespace detail {
 
 }  // namespace detail
 
+namespace detail {
+
+inline ProcessResult RunCaptured(const std::string& program, const std::vector<std::string>& args,
+                                 const ProgramStart& start, bool joined) {
+  FlushBeforeFork();
+  CaptureFiles files;
+  pid_t pid = fork();
+  if (pid == 0) {
+    RedirectStandardStreams(files, joined);
+    ExecProgram(program, args, start);
+  }
+  return Collect(pid, files);
+}
+
+}  // namespace detail
+
 // Runs an executable with the given arguments, standard input from /dev/null.
 inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                                 const ProgramStart& start = {}) {
-  FlushBeforeFork();
-  detail::CaptureFiles files;
-  pid_t pid = fork();
-  if (pid == 0) {
-    detail::RedirectStandardStreams(files);
-    detail::ExecProgram(program, args, start);
-  }
-  return detail::Collect(pid, files);
+  return detail::RunCaptured(program, args, start, false);
 }
 
 // What standard output and standard error are both, as a shell's 2>&1 makes
@@ -170,17 +180,7 @@ enum class Joined { File, Pipe };
 // stays empty. This process empties the pipe while the program runs.
 inline ProcessResult RunProgramJoined(const std::string& program, const std::vector<std::string>& args, Joined into,
                                       const ProgramStart& start = {}) {
-  if (into == Joined::File) {
-    FlushBeforeFork();
-    detail::CaptureFiles files;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      dup2(files.outFd, STDOUT_FILENO);
-      dup2(files.outFd, STDERR_FILENO);
-      detail::ExecProgram(program, args, start);
-    }
-    return detail::Collect(pid, files);
-  }
+  if (into == Joined::File) return detail::RunCaptured(program, args, start, true);
   int ends[2];
   if (pipe(ends) != 0) return {};
   FlushBeforeFork();

@@ -85,6 +85,16 @@ std::string DayRows() {
   return rows;
 }
 
+// The run with standard error joined to standard output (2>&1), into one
+// file and into one pipe: `out` is all that either stream held, in order.
+void ExpectJoinedStreams(const std::vector<std::string>& args, const std::string& workDir, const std::string& out,
+                         int status) {
+  for (const skylagtest::Joined into : {skylagtest::Joined::File, skylagtest::Joined::Pipe}) {
+    SCOPED_TRACE(into == skylagtest::Joined::File ? "one file" : "one pipe");
+    EXPECT_PROCESS(skylagtest::RunProgramJoined(SKYLAG_BINARY, args, into, {workDir, "skylag", {}}), out, "", status);
+  }
+}
+
 }  // namespace
 
 TEST(SkyLagTable, HeaderOfTheDefaultRunByteForByte) {
@@ -273,11 +283,7 @@ TEST(SkyLagTable, ErrorInsideTheTableKeepsTheRowsWritten) {
   EXPECT_PROCESS(SkyLag(args), out, report, 1);
   // With both streams one file or one pipe (2>&1), the rows stand before the
   // report: what the table holds reaches the stream before the report does.
-  for (const skylagtest::Joined into : {skylagtest::Joined::File, skylagtest::Joined::Pipe}) {
-    SCOPED_TRACE(into == skylagtest::Joined::File ? "one file" : "one pipe");
-    EXPECT_PROCESS(skylagtest::RunProgramJoined(SKYLAG_BINARY, args, into, {SKYLAG_TEST_DATA, "skylag", {}}),
-                   out + report, "", 1);
-  }
+  ExpectJoinedStreams(args, SKYLAG_TEST_DATA, out + report, 1);
 }
 
 TEST(SkyLagTable, MappingTakesTheLayerAtTheFirstHeight) {
@@ -535,14 +541,10 @@ TEST(SkyLagTable, ValueBelowZeroIsWarnedOfBeforeTheErrorThatStopsTheTable) {
                  1);
   // Where both streams share one file, the warning stands after the row it
   // speaks of, not within it, and the rows go on after it.
-  const std::vector<std::string> args = {"-ilate0950.19i", "-f0", "-c", "-#11", "-z2019-04-05-07:00:00"};
-  for (const skylagtest::Joined into : {skylagtest::Joined::File, skylagtest::Joined::Pipe}) {
-    SCOPED_TRACE(into == skylagtest::Joined::File ? "one file" : "one pipe");
-    EXPECT_PROCESS(skylagtest::RunProgramJoined(SKYLAG_BINARY, args, into, {d.dir.string(), "skylag", {}}),
-                   rows + BelowZero("IONEX DELAY AT SECOND OF DAY 21000.0") + " 2019.2582667    58578 23100.0" +
-                       Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!"),
-                   "", 1);
-  }
+  ExpectJoinedStreams({"-ilate0950.19i", "-f0", "-c", "-#11", "-z2019-04-05-07:00:00"}, d.dir.string(),
+                      rows + BelowZero("IONEX DELAY AT SECOND OF DAY 21000.0") + " 2019.2582667    58578 23100.0" +
+                          Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!"),
+                      1);
   EXPECT_PROCESS(SkyLag({"-inegnan0950.19i", "-f0", "-l0", "-c", "-ut"}, d.dir.string()),
                  kMapsMidnight + "          0.000",
                  BelowZero("IONEX DELAY AT SECOND OF DAY 0.0") +

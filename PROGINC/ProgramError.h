@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <utility>
 
 namespace programerrordetail {
 
@@ -21,17 +23,14 @@ inline void WriteWarning(std::ostream& os, const char* prog, const char* warn) {
   os << std::endl;
 }
 
+// A warning that its caller holds back until a point of its choosing (the
+// end of a table row, which the report would otherwise split); at most one.
+struct HeldWarning {
+  std::string prog, warn;
+};
+inline HeldWarning held;
+
 }  // namespace programerrordetail
-
-[[noreturn]] inline void ProgramError(const char* prog, const char* error) {
-  programerrordetail::WriteError(std::cerr, prog, error);
-  std::exit(1);
-}
-
-[[noreturn]] inline void ProgramErrorCout(const char* prog, const char* error) {
-  programerrordetail::WriteError(std::cout, prog, error);
-  std::exit(1);
-}
 
 inline void ProgramWarning(const char* prog, const char* warn) {
   programerrordetail::WriteWarning(std::cerr, prog, warn);
@@ -39,4 +38,32 @@ inline void ProgramWarning(const char* prog, const char* warn) {
 
 inline void ProgramWarningCout(const char* prog, const char* warn) {
   programerrordetail::WriteWarning(std::cout, prog, warn);
+}
+
+// The held warning is written by WriteHeldProgramWarning or, where an error
+// ends the run first, ahead of that error's report: whichever part of the
+// system finds the error, the warning is not lost. A later hold replaces it.
+inline void HoldProgramWarning(const char* prog, std::string warn) {
+  programerrordetail::held = {prog, std::move(warn)};
+}
+
+inline bool ProgramWarningHeld() { return !programerrordetail::held.warn.empty(); }
+
+inline void WriteHeldProgramWarning() {
+  if (!ProgramWarningHeld()) return;
+  // Taken out first, so that it is written once.
+  const programerrordetail::HeldWarning w = std::exchange(programerrordetail::held, {});
+  ProgramWarning(w.prog.c_str(), w.warn.c_str());
+}
+
+[[noreturn]] inline void ProgramError(const char* prog, const char* error) {
+  WriteHeldProgramWarning();
+  programerrordetail::WriteError(std::cerr, prog, error);
+  std::exit(1);
+}
+
+[[noreturn]] inline void ProgramErrorCout(const char* prog, const char* error) {
+  WriteHeldProgramWarning();
+  programerrordetail::WriteError(std::cout, prog, error);
+  std::exit(1);
 }

@@ -69,7 +69,6 @@ class SkyLagc {
   [[noreturn]] void NotFinite(long double value, const char* what, long double secOfDay);
   void KeepNotBelowZero(long double& value, const char* what, long double secOfDay);
   void NoteBelowZero(const char* what, long double secOfDay);
-  void WarnBelowZero();
   static std::string AtSecond(const char* what, long double secOfDay);
 
   IonKlobuchar IonK;
@@ -94,10 +93,9 @@ class SkyLagc {
   int IonProc;
   int nCalc;
   bool inCalc;
-  // Whether an IONEX value below 0 has been met, and the warning of the
-  // first until its row has ended.
+  // Whether an IONEX value below 0 has been met; the warning of the first
+  // is held until its row has ended.
   bool belowZeroSeen;
-  std::string belowZeroWarning;
   ymdhms date, dateS, dateE;
   GPSws gpst;
   elipsoid GRS80;
@@ -491,8 +489,9 @@ inline void SkyLagc::PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long doubl
   PrintModelColumns(table, secOfDay, beta);
   table.Text("\n", 1);
   // After the row, so that where standard error and standard output share
-  // one file the warning does not split the row it speaks of.
-  if (!belowZeroWarning.empty()) WarnBelowZero();
+  // one file the warning does not split the row it speaks of. An error that
+  // ends the row first writes it before its own report.
+  if (ProgramWarningHeld()) WriteHeldProgramWarning();
 }
 
 // beta is the geocentric latitude, which only the IONEX model takes.
@@ -527,8 +526,6 @@ inline void SkyLagc::CheckFinite(long double value, const char* what, long doubl
 }
 
 inline void SkyLagc::NotFinite(long double value, const char* what, long double secOfDay) {
-  // A delay of this row written as 0 is explained before the run ends.
-  if (!belowZeroWarning.empty()) WarnBelowZero();
   const std::string message =
       AtSecond(what, secOfDay) + " IS " + (std::isnan(value) ? "NOT A NUMBER" : "INFINITE") + "!";
   ProgramError("SkyLag", message.c_str());
@@ -547,12 +544,7 @@ inline void SkyLagc::KeepNotBelowZero(long double& value, const char* what, long
 
 inline void SkyLagc::NoteBelowZero(const char* what, long double secOfDay) {
   belowZeroSeen = true;
-  belowZeroWarning = AtSecond(what, secOfDay) + " IS BELOW 0 [written as 0, as is every later value below 0]";
-}
-
-inline void SkyLagc::WarnBelowZero() {
-  ProgramWarning("SkyLag", belowZeroWarning.c_str());
-  belowZeroWarning.clear();
+  HoldProgramWarning("SkyLag", AtSecond(what, secOfDay) + " IS BELOW 0 [written as 0, as is every later value below 0]");
 }
 
 // "IONEX DELAY AT SECOND OF DAY 43200.0": the value a report speaks of.

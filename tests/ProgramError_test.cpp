@@ -43,3 +43,34 @@ TEST(ProgramWarning, TwoWarningsGiveTwoReportsAndTheCallerGoesOn) {
   auto c = RunInChild([] { ProgramWarningCout("IONEXHeader", "w"); });
   EXPECT_PROCESS(c, "\n#### IONEXHeader: Warning -> w ####\n     Continuing IONEXHeader ... \n\n", "", 0);
 }
+
+// A held warning waits for its writer, is written once, and is not lost
+// when an error of either form ends the run first: it comes before the
+// error's report, on standard error.
+TEST(ProgramWarning, HeldWarningIsWrittenOnceAndBeforeAnError) {
+  const std::string held = "\n#### SkyLag: Warning -> held ####\n     Continuing SkyLag ... \n\n";
+  auto written = RunInChild([] {
+    HoldProgramWarning("SkyLag", "replaced");
+    HoldProgramWarning("SkyLag", "held");
+    std::cout << "waits" << (ProgramWarningHeld() ? " held" : "");
+    std::cerr << "before";
+    WriteHeldProgramWarning();
+    WriteHeldProgramWarning();
+    std::cout << (ProgramWarningHeld() ? " held" : " gone");
+    ProgramError("SkyLag", "x");
+  });
+  EXPECT_PROCESS(written, "waits held gone", "before" + held + "\n**** SkyLag: Error -> x ****\n     Exiting SkyLag ... \n\n",
+                 1);
+
+  auto toError = RunInChild([] {
+    HoldProgramWarning("SkyLag", "held");
+    ProgramError("SkyLag", "x");
+  });
+  EXPECT_PROCESS(toError, "", held + "\n**** SkyLag: Error -> x ****\n     Exiting SkyLag ... \n\n", 1);
+
+  auto toCoutError = RunInChild([] {
+    HoldProgramWarning("SkyLag", "held");
+    ProgramErrorCout("Klobuchar iono", "y");
+  });
+  EXPECT_PROCESS(toCoutError, "\n**** Klobuchar iono: Error -> y ****\n     Exiting Klobuchar iono ... \n\n", held, 1);
+}

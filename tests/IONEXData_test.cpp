@@ -632,13 +632,28 @@ TEST(IONEXDataDelay, NodeWithoutAValueIsNotUsed) {
   EXPECT_NEAR(Delay(f.data, 0, 0, 60), 10, 1e-14);
   EXPECT_NEAR(Delay(f.data, 7200, 0, -60), 10, 1e-14);
   EXPECT_NEAR(AtNode(f.data, 7200, 0, 60, 1), 2.3, 1e-14);
+  const std::string report = Error("IONEX TEC map 2 of [" + file.Path() +
+                                   "] (epoch 2019-04-05 02:00:00.0) has no value (9999) at latitude 0, longitude 60, "
+                                   "which the delay needs!!!");
   for (int type : {ionexns::PROC1, ionexns::PROC2, ionexns::PROC3}) {
     auto r = RunInChild([&] { Delay(f.data, 5400, 0.5, 59, 90, ionexns::TEC, type); });
-    EXPECT_PROCESS(r, "",
-                   Error("IONEX TEC map 2 of [" + file.Path() +
-                         "] (epoch 2019-04-05 02:00:00.0) has no value (9999) at latitude 0, longitude 60, which the "
-                         "delay needs!!!"),
-                   1);
+    EXPECT_PROCESS(r, "", report, 1);
+  }
+  // Where the delay extrapolates, the node's weight is below 0: beyond the
+  // last latitude row (-12 degrees weighs the row at 0 by -0.2), and past the
+  // last map or before the first (map 2 weighed by -0.25 at 16200 s and at
+  // -1800 s). It is refused there too.
+  struct ExtrapolatedCase {
+    long double secd, beta;
+  };
+  for (const ExtrapolatedCase c : {ExtrapolatedCase{7200, -12}, ExtrapolatedCase{16200, 0},
+                                   ExtrapolatedCase{-1800, 0}}) {
+    for (int type : {ionexns::PROC2, ionexns::PROC3}) {
+      SCOPED_TRACE(std::to_string(static_cast<double>(c.secd)) + " s, " + std::to_string(static_cast<double>(c.beta)) +
+                   " degrees, " + (type == ionexns::PROC2 ? "PROC2" : "PROC3"));
+      auto r = RunInChild([&] { Delay(f.data, c.secd, c.beta, 60, 90, ionexns::TEC, type); });
+      EXPECT_PROCESS(r, "", report, 1);
+    }
   }
 }
 

@@ -140,6 +140,9 @@ TEST(SkyLagTable, DelaysPerDayStepThroughTheReferenceDay) {
   std::string rows;
   for (size_t k = 0; k < seconds.size(); k++) rows += WithSecond(kDayRows[8 * k], seconds[k]);
   EXPECT_PROCESS(SkyLag({"-i" + kNav, "-d2017-01-01-12:30:00", "-#2"}), Table(s, rows), "", 0);
+  // Its seconds too: the start is 00:00:00.0 in the header and the rows.
+  s.reference = " 2017-01-01 12:30:45.0";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-d2017-01-01-12:30:45", "-#2"}), Table(s, rows), "", 0);
 }
 
 TEST(SkyLagTable, StartAndEndChooseTheSpan) {
@@ -250,6 +253,9 @@ TEST(SkyLagTable, IonexRowsCarryTheRmsColumn) {
   // -ux keeps metres; -p1 takes the nearest node, the row at 45 degrees.
   EXPECT_PROCESS(SkyLag({"-i" + kGrad, "-ux"}), Table(s, " 2017.0000000    57754     0.0          4.735       0.162\n"),
                  "", 0);
+  // Either case: -uM, after -ut, gives metres again.
+  EXPECT_PROCESS(SkyLag({"-i" + kGrad, "-ut", "-uM"}),
+                 Table(s, " 2017.0000000    57754     0.0          4.735       0.162\n"), "", 0);
   EXPECT_PROCESS(SkyLag({"-i" + kGrad, "-UT", "-p1"}),
                  Table(s, " 2017.0000000    57754     0.0         29.000       1.000\n"), "", 0);
   s.model = "IONEX GIM file [USER DEFINED]";
@@ -482,6 +488,11 @@ TEST(SkyLagTable, IonexValueBelowZeroIsWrittenAsZeroWithOneWarning) {
   d.Write("negrms0950.19i", FlatMaps(200, -10, -1));
   d.Write("hair0950.19i", FlatMaps(-1, 1, -5));  // -0.00001 TECU, once written as -0.000 m
   d.Write("zero0950.19i", FlatMaps(0, 0, -1));
+  // Every value written "   -0": a true -0, which once printed as -0.000.
+  std::string negativeZero = FlatMaps(77, 77, -1);
+  for (size_t at = negativeZero.find("   77"); at != std::string::npos; at = negativeZero.find("   77", at))
+    negativeZero.replace(at, 5, "   -0");
+  d.Write("negzero0950.19i", negativeZero);
   const std::string zeros = "          0.000       0.000\n", rmsOfOne = "          0.000       1.000\n";
   const std::string delayAt0 = "IONEX DELAY AT SECOND OF DAY 0.0";
   std::string fiveRows;
@@ -505,6 +516,8 @@ TEST(SkyLagTable, IonexValueBelowZeroIsWrittenAsZeroWithOneWarning) {
       {{"-ihair0950.19i", "-f0"}, kMapsMidnight + zeros, delayAt0},
       {{"-ineg0950.19i", "-f0", "-z2019-04-05-01:00:00", "-#3"}, fiveRows, delayAt0},
       {{"-izero0950.19i", "-f0"}, kMapsMidnight + zeros, ""},
+      {{"-inegzero0950.19i", "-f0"}, kMapsMidnight + zeros, ""},
+      {{"-inegzero0950.19i", "-f0", "-p1", "-ut"}, kMapsMidnight + zeros, ""},
   };
   for (const BelowZeroCase& c : cases) {
     std::vector<std::string> args = c.args;

@@ -544,7 +544,8 @@ inline void SkyLagc::KeepNotBelowZero(long double& value, const char* what, long
 
 inline void SkyLagc::NoteBelowZero(const char* what, long double secOfDay) {
   belowZeroSeen = true;
-  HoldProgramWarning("SkyLag", AtSecond(what, secOfDay) + " IS BELOW 0 [written as 0, as is every later value below 0]");
+  HoldProgramWarning("SkyLag",
+                     AtSecond(what, secOfDay) + " IS BELOW 0 [written as 0, as is every later value below 0]");
 }
 
 // "IONEX DELAY AT SECOND OF DAY 43200.0": the value a report speaks of.

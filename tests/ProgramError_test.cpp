@@ -49,6 +49,7 @@ TEST(ProgramWarning, TwoWarningsGiveTwoReportsAndTheCallerGoesOn) {
 // error's report, on standard error.
 TEST(ProgramWarning, HeldWarningIsWrittenOnceAndBeforeAnError) {
   const std::string held = "\n#### SkyLag: Warning -> held ####\n     Continuing SkyLag ... \n\n";
+  const std::string error = "\n**** SkyLag: Error -> x ****\n     Exiting SkyLag ... \n\n";
   auto written = RunInChild([] {
     HoldProgramWarning("SkyLag", "replaced");
     HoldProgramWarning("SkyLag", "held");
@@ -59,14 +60,13 @@ TEST(ProgramWarning, HeldWarningIsWrittenOnceAndBeforeAnError) {
     std::cout << (ProgramWarningHeld() ? " held" : " gone");
     ProgramError("SkyLag", "x");
   });
-  EXPECT_PROCESS(written, "waits held gone", "before" + held + "\n**** SkyLag: Error -> x ****\n     Exiting SkyLag ... \n\n",
-                 1);
+  EXPECT_PROCESS(written, "waits held gone", "before" + held + error, 1);
 
   auto toError = RunInChild([] {
     HoldProgramWarning("SkyLag", "held");
     ProgramError("SkyLag", "x");
   });
-  EXPECT_PROCESS(toError, "", held + "\n**** SkyLag: Error -> x ****\n     Exiting SkyLag ... \n\n", 1);
+  EXPECT_PROCESS(toError, "", held + error, 1);
 
   auto toCoutError = RunInChild([] {
     HoldProgramWarning("SkyLag", "held");

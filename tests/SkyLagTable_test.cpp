@@ -570,15 +570,13 @@ TEST(SkyLagTable, ValueBelowZeroIsWarnedOfBeforeTheErrorThatStopsTheTable) {
   noValue.tec = [](int, int, int) { return -500; };
   noValue.rms = [](int m, int r, int c) { return m == 0 && r == 0 && c == 0 ? 9999 : 10; };
   d.Write("negnovalue0950.19i", noValue.Text());
-  const std::vector<std::string> args = {"-inegnovalue0950.19i", "-f10", "-l-180", "-c"};
+  const std::string report =
+      BelowZero("IONEX DELAY AT SECOND OF DAY 0.0") +
+      Error("IONEX RMS map 1 of [negnovalue0950.19i] (epoch 2019-04-05 00:00:00.0) has no value (9999) at latitude "
+            "10, longitude -180, which the delay needs!!!");
   for (const char* method : {"-p1", "-p2", "-p3"}) {
     SCOPED_TRACE(method);
-    std::vector<std::string> run = args;
-    run.push_back(method);
-    const std::string report =
-        BelowZero("IONEX DELAY AT SECOND OF DAY 0.0") +
-        Error("IONEX RMS map 1 of [negnovalue0950.19i] (epoch 2019-04-05 00:00:00.0) has no value (9999) at latitude "
-              "10, longitude -180, which the delay needs!!!");
+    const std::vector<std::string> run = {"-inegnovalue0950.19i", "-f10", "-l-180", "-c", method};
     EXPECT_PROCESS(SkyLag(run, d.dir.string()), kMapsMidnight + "          0.000", report, 1);
     ExpectJoinedStreams(run, d.dir.string(), kMapsMidnight + "          0.000" + report, 1);
   }

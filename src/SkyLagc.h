@@ -491,7 +491,7 @@ inline void SkyLagc::PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long doubl
   // After the row, so that where standard error and standard output share
   // one file the warning does not split the row it speaks of. An error that
   // ends the row first writes it before its own report.
-  if (ProgramWarningHeld()) WriteHeldProgramWarning();
+  WriteHeldProgramWarning();
 }
 
 // beta is the geocentric latitude, which only the IONEX model takes.

@@ -57,6 +57,7 @@ class SkyLagc {
   void SetModel(const char* arg);
   void SetUnit(const char* arg);
   void SetMethod(const char* arg);
+  [[noreturn]] void NoKlobucharCoefficients() const;
   void CheckSettings();
   void CheckPositionAndDirection();
   void LimitDelaysToStep();
@@ -145,16 +146,28 @@ inline void SkyLagc::ReadFile() {
     if (!in) ProgramError("SkyLag", "IONOSPHERE FILE CAN NOT BE OPENED!");
     in >> IonK;
     in.close();
-    // RINEX 3 and 4 headers keep the coefficients under other labels, and some
-    // RINEX 2 files have none: all-zero coefficients would give the night-time
-    // constant as every delay.
-    if (!IonK.HasCoefficients())
-      ProgramError("SkyLag", "NAVIGATION FILE HEADER HOLDS NO KLOBUCHAR COEFFICIENTS [ION ALPHA / ION BETA]!");
+    // All-zero coefficients would give the night-time constant as every delay.
+    if (!IonK.HasCoefficients()) NoKlobucharCoefficients();
   } else {
     IonI.SetFile(ikfile);
     IonI.ReadFile();
   }
   if (verbose) std::cerr << " FINISHED" << std::endl;
+}
+
+// Some RINEX 2 files hold no coefficients. RINEX 3 and 4 headers keep them
+// in IONOSPHERIC CORR lines (GPSA, GPSB), which are not read: their report
+// says so, rather than that the header holds none.
+inline void SkyLagc::NoKlobucharCoefficients() const {
+  const float version = IonK.GetVersion();
+  if (!(version >= 3 && version < 100))
+    ProgramError("SkyLag", "NAVIGATION FILE HEADER HOLDS NO KLOBUCHAR COEFFICIENTS [ION ALPHA / ION BETA]!");
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(version));
+  const std::string message = std::string("NAVIGATION FILE HEADER IS RINEX ") + text +
+                              ": KLOBUCHAR COEFFICIENTS ARE NOT READ FROM IT [IONOSPHERIC CORR GPSA / GPSB], "
+                              "ONLY FROM RINEX 2 ION ALPHA / ION BETA!";
+  ProgramError("SkyLag", message.c_str());
 }
 
 // ---------------------------------------------------------------------------

@@ -142,6 +142,20 @@ namespace {
 const std::string kNav = skylagtest::ReadWholeFile(std::string(SKYLAG_TEST_DATA) + "/klob_rinex2_gps_header.nav");
 const std::string kNoCoefficients =
     Error("NAVIGATION FILE HEADER HOLDS NO KLOBUCHAR COEFFICIENTS [ION ALPHA / ION BETA]!");
+// A RINEX 3.04 header whose coefficients stand in IONOSPHERIC CORR lines.
+const std::string kRinex3 = skylagtest::ReadWholeFile(std::string(SKYLAG_TEST_DATA) + "/klob_rinex3_mixed_header.rnx");
+
+std::string NotReadFromRinex(const std::string& version) {
+  return Error("NAVIGATION FILE HEADER IS RINEX " + version +
+               ": KLOBUCHAR COEFFICIENTS ARE NOT READ FROM IT [IONOSPHERIC CORR GPSA / GPSB], ONLY FROM RINEX 2 ION "
+               "ALPHA / ION BETA!");
+}
+
+// The navigation reader's warning, on standard output, for a line whose
+// text from the label column on is `label`.
+std::string UnknownLabel(const std::string& label) {
+  return "\n#### IonKlobuchar: Warning -> " + label + " -> UNKNOWN HEADER LABEL ####\n     Continuing IonKlobuchar ... \n";
+}
 
 std::string KlobucharWarning(const std::string& message) {
   return skylagtest::ProgramWarningReport("Klobuchar iono", message);
@@ -162,14 +176,23 @@ struct HostileNavCase {
   std::string text, out, err;
 };
 
+// A RINEX 3 or 4 header is refused by its version, whether or not it holds
+// IONOSPHERIC CORR lines: it is not said to hold no coefficients.
 TEST(SkyLagHostile, NavigationHeadersWithoutCoefficientsAreRefused) {
-  const std::string unknownLabel = "\n#### IonKlobuchar: Warning ->  -> UNKNOWN HEADER LABEL ####\n     Continuing IonKlobuchar ... \n";
+  const std::string rinex3Labels =
+      UnknownLabel("IONOSPHERIC CORR    ") + UnknownLabel("IONOSPHERIC CORR    ") + UnknownLabel("TIME SYSTEM CORR");
+  std::string rinex4 = kRinex3;
+  rinex4.replace(rinex4.find("     3.04"), 9, "     4.00");
   const HostileNavCase cases[] = {
       {"an empty file", "", "", KlobucharWarning("END OF HEADER NOT FOUND, HEADER READ TO THE END OF THE FILE!") + kNoCoefficients},
-      {"a file of NUL bytes", std::string(4096, '\0'), unknownLabel,
+      {"a file of NUL bytes", std::string(4096, '\0'), UnknownLabel(""),
        KlobucharWarning("HEADER LINE LONGER THAN 99 CHARACTERS, HEADER READ UP TO IT!") + kNoCoefficients},
       {"a header without ION ALPHA and ION BETA", WithoutLinesHolding(kNav, "ION "), "", kNoCoefficients},
       {"a header without ION BETA", WithoutLinesHolding(kNav, "ION BETA"), "", kNoCoefficients},
+      {"a RINEX 3.04 header", kRinex3, rinex3Labels, NotReadFromRinex("3.04")},
+      {"a RINEX 4.00 header", rinex4, rinex3Labels, NotReadFromRinex("4.00")},
+      {"a RINEX 3.04 header without IONOSPHERIC CORR", WithoutLinesHolding(kRinex3, "IONOSPHERIC CORR"),
+       UnknownLabel("TIME SYSTEM CORR"), NotReadFromRinex("3.04")},
   };
   HostileDir d;
   for (const auto& c : cases) {

@@ -76,6 +76,10 @@ class IONEXData {
 
   // The IONEX marker of a node without a value, as the file writes it.
   static constexpr long double kNoValue = 9999;
+  // A map value is a whole number in a field of five characters (I5): any
+  // other number is no value of the file, and one beyond even the type
+  // (1e400, 1e4932) would give a row of thousands of characters.
+  static constexpr long double kLowestValue = -9999, kHighestValue = 99999;
 
   struct Cell {
     int i1, i2;
@@ -193,6 +197,10 @@ class IONEXData {
       case Scan::Text: why = line + " holds text where a number of " + map + " is expected"; break;
       case Scan::Range: why = line + " holds a number of " + map + " beyond the range of its type"; break;
       case Scan::NoLabel: why = line + " holds no \"" + StartLabel(kind) + "\", where " + map + " begins"; break;
+      case Scan::Bounds:
+        why = line + " holds a value of " + map + " outside -9999 to 99999, which its field of five characters " +
+              "cannot hold";
+        break;
       case Scan::Ok:
       case Scan::End: why = "the file ends in " + map; break;
     }
@@ -224,19 +232,22 @@ class IONEXData {
   // its first and last elements are taken through the checked accessor and
   // the row is written between them, should the layout say so; otherwise
   // element by element.
+  // A value beyond even the type is beyond the field too.
   void ReadRow(numberscanner::NumberScanner& in, TEC& maps, int iEph, int iHgt, int iLat, int columns,
                const numberscanner::ScaledStore& scale, const char* kind) const {
+    using numberscanner::Scan;
     if (columns <= 0) return;
     long double* row = &maps(iEph, iHgt, iLat, 0);
+    Scan scan;
     if (&maps(iEph, iHgt, iLat, columns - 1) == row + (columns - 1))
-      Need(in.ScaledRow(columns, scale, [row](int iLon) -> long double& { return row[iLon]; }), in, kind, iEph);
+      scan = in.ScaledRow(columns, scale, [row](int iLon) -> long double& { return row[iLon]; });
     else
-      Need(in.ScaledRow(columns, scale, [&](int iLon) -> long double& { return maps(iEph, iHgt, iLat, iLon); }), in,
-           kind, iEph);
+      scan = in.ScaledRow(columns, scale, [&](int iLon) -> long double& { return maps(iEph, iHgt, iLat, iLon); });
+    Need(scan == Scan::Range ? Scan::Bounds : scan, in, kind, iEph);
   }
 
   void ReadMapSet(numberscanner::NumberScanner& in, TEC& maps, const char* kind, bool keepEpochs) {
-    const numberscanner::ScaledStore scale(Scale());
+    const numberscanner::ScaledStore scale(Scale(), kLowestValue, kHighestValue);
     ymdhms work;  // serves all maps
     const int rows = nlat, columns = nlon, heights = nhgt;
     const std::string start = StartLabel(kind);

@@ -24,7 +24,8 @@
 
 namespace numberscanner {
 
-enum class Scan { Ok, End, LongLine, Text, Range, NoLabel };
+// Bounds: a number that its caller's bounds (a ScaledStore's) do not hold.
+enum class Scan { Ok, End, LongLine, Text, Range, NoLabel, Bounds };
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -38,16 +39,26 @@ inline constexpr long double kExactPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L, 
                                               1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
 // Stores a whole number m times the map's scale, as the number's long
-// double times the scale.
+// double times the scale, where the number lies within the bounds that the
+// caller gives (none by default): a file format's field holds only so many
+// digits, and a number beyond them is no value of the file.
 struct ScaledStore {
-  explicit ScaledStore(long double scale) : value(scale) {}
+  explicit ScaledStore(long double scale, long double low = -std::numeric_limits<long double>::infinity(),
+                       long double high = std::numeric_limits<long double>::infinity())
+      : value(scale), lowest(low), highest(high) {}
 
-  void Put(long double& out, std::uint64_t m, bool negative) const {
-    const long double v = static_cast<long double>(m);
-    out = (negative ? -v : v) * value;
+  bool Holds(long double v) const { return v >= lowest && v <= highest; }
+
+  // False, with nothing stored, for a number beyond the bounds.
+  bool Put(long double& out, std::uint64_t m, bool negative) const {
+    long double v = static_cast<long double>(m);
+    if (negative) v = -v;
+    if (!Holds(v)) return false;
+    out = v * value;
+    return true;
   }
 
-  long double value;
+  long double value, lowest, highest;
 };
 
 // Reads text as an input stream's getline and its formatted number
@@ -123,17 +134,18 @@ class NumberScanner {
 
   // operator>> into long double, stored as the number times `scale` into
   // `out`: the same long double as Number(v) and out = v * scale.value.
+  // A number that the store's bounds do not hold is taken, not stored, and
+  // gives Scan::Bounds.
   Scan Scaled(long double& out, const ScaledStore& scale) {
     if (ended || !SkipSpace()) return Fail();
     std::uint64_t m;
     bool negative;
-    if (PlainInteger(m, negative)) {
-      scale.Put(out, m, negative);
-      return Scan::Ok;
-    }
+    if (PlainInteger(m, negative)) return scale.Put(out, m, negative) ? Scan::Ok : Scan::Bounds;
     long double v = 0;
     const Scan scan = General(v);
-    if (scan == Scan::Ok) out = v * scale.value;
+    if (scan != Scan::Ok) return scan;
+    if (!scale.Holds(v)) return Scan::Bounds;
+    out = v * scale.value;
     return scan;
   }
 
@@ -183,10 +195,13 @@ class NumberScanner {
         std::uint64_t word;
         std::memcpy(&word, base + start, 8);
         const std::uint64_t digits = word - 0x3030303030303030ULL;
-        scale.Put(element(k),
-                  run <= 4 ? FourDigits(static_cast<std::uint32_t>(digits) << (8 * (4 - run)))
-                           : EightDigits(digits << (8 * (8 - run))),
-                  false);
+        const std::uint64_t m = run <= 4 ? FourDigits(static_cast<std::uint32_t>(digits) << (8 * (4 - run)))
+                                         : EightDigits(digits << (8 * (8 - run)));
+        if (!scale.Put(element(k), m, false)) {  // beyond the bounds: reported by Scaled, on its own line
+          pos = start;
+          general = true;
+          break;
+        }
         tokenBegin = begin + start;  // Token() gives what the plain path's Take would
         tokenEnd = tokenBegin + run;
         starts &= starts - 1;

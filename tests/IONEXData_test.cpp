@@ -164,13 +164,22 @@ TEST(IONEXDataRead, GlobalGridInRowsOfSixteenNumbers) {
 
 // A two-digit year in a map epoch is taken as 2019, and 9999 is kept as the
 // marker of a node without a value: both show in the report of a delay that
-// needs the node. The stream is left after the last map.
+// needs the node. The edges of the values' field, -9999 and 99999, and a
+// number with a point within them, are read as they stand. The stream is
+// left after the last map.
 TEST(IONEXDataRead, ValuesAndEpochsAsTheFileWritesThem) {
   IonexText g;
   g.nMaps = 1;
-  g.tec = [](int, int r, int c) { return r == 0 && c == 0 ? 9999 : 5; };
+  g.tec = [](int, int r, int c) {
+    if (r == 0 && c == 0) return 9999;
+    if (r == 1 && c == 0) return 99999;
+    if (r == 1 && c == 2) return -9999;
+    if (r == 2 && c == 3) return 5555;
+    return 5;
+  };
   std::string text = g.Text();
   text.replace(text.find("  2019     4     5     0     0     0"), 6, "    19");
+  text.replace(text.find(" 5555"), 5, " 50.5");
   IONEXHeader hd;
   IONEXData data(hd);
   std::istringstream in(text + "TAIL\n");
@@ -180,6 +189,9 @@ TEST(IONEXDataRead, ValuesAndEpochsAsTheFileWritesThem) {
   std::getline(in, rest);
   EXPECT_EQ(rest, "TAIL");
   EXPECT_EQ(AtNode(data, 0, 10, -60), Tenths(5));
+  EXPECT_EQ(AtNode(data, 0, 0, -180), Tenths(99999));
+  EXPECT_EQ(AtNode(data, 0, 0, 60), Tenths(-9999));
+  EXPECT_EQ(AtNode(data, 0, -10, 180), 50.5L * static_cast<long double>(0.1));
   auto r = RunInChild([&] { AtNode(data, 0, 10, -180); });
   EXPECT_PROCESS(r, "",
                  Error("IONEX TEC map 1 (epoch 2019-04-05 00:00:00.0) has no value (9999) at latitude 10, longitude "
@@ -214,6 +226,13 @@ TEST(IONEXDataRead, IncompleteMapsEndTheProgram) {
   const size_t rms = good.find("START OF RMS MAP");
   const size_t bad = good.find("  201  202");
   const size_t secondTec = skylagtest::LineStart(good, Rec("     2", "START OF TEC MAP"));
+  const size_t rmsValue = good.find('\n', good.find("LAT/LON1", rms)) + 1;
+  auto Beyond = [](size_t at, const std::string& map) {
+    return [at, map](const std::string& t) {
+      return "line " + LineOf(t, at) + " holds a value of " + map +
+             " outside -9999 to 99999, which its field of five characters cannot hold";
+    };
+  };
   const Cut cases[] = {
       {[&](std::string t) { return t.substr(0, rms - 60); },
        [](const std::string&) { return std::string("the file ends in RMS map 1 of 3"); }},
@@ -223,9 +242,20 @@ TEST(IONEXDataRead, IncompleteMapsEndTheProgram) {
        [&](const std::string& t) {
          return "line " + LineOf(t, bad) + " holds text where a number of TEC map 2 of 3 is expected";
        }},
-      {[&](std::string t) { return t.replace(bad, 0, "1e99999 "); },
+      // A map value is refused beyond the field of five characters that
+      // holds it, and beyond the type too, whether or not a delay needs it.
+      {[&](std::string t) { return t.replace(bad, 0, "1e99999 "); }, Beyond(bad, "TEC map 2 of 3")},
+      {[&](std::string t) { return t.replace(bad, 0, " 1e400 "); }, Beyond(bad, "TEC map 2 of 3")},
+      {[&](std::string t) { return t.replace(bad, 0, "100000 "); }, Beyond(bad, "TEC map 2 of 3")},
+      {[&](std::string t) { return t.replace(bad, 0, "-10000 "); }, Beyond(bad, "TEC map 2 of 3")},
+      {[&](std::string t) { return t.replace(bad, 0, "99999.5 "); }, Beyond(bad, "TEC map 2 of 3")},
+      {[&](std::string t) { return t.replace(bad, 0, "-9999.5 "); }, Beyond(bad, "TEC map 2 of 3")},
+      {[&](std::string t) { return t.replace(rmsValue, 0, " 100000"); }, Beyond(rmsValue, "RMS map 1 of 3")},
+      // The numbers of an epoch are read by their own types.
+      {[&](std::string t) { return t.replace(t.find("EPOCH OF CURRENT MAP") - 30, 6, " 1e99999"); },
        [&](const std::string& t) {
-         return "line " + LineOf(t, bad) + " holds a number of TEC map 2 of 3 beyond the range of its type";
+         return "line " + LineOf(t, t.find("EPOCH OF CURRENT MAP")) +
+                " holds a number of TEC map 1 of 3 beyond the range of its type";
        }},
       {[&](std::string t) { return t.replace(t.find('\n', bad), 0, std::string(120, ' ')); },
        [&](const std::string& t) { return "line " + LineOf(t, bad) + " (TEC map 2 of 3) is longer than 119 characters"; }},
@@ -255,25 +285,36 @@ TEST(IONEXDataRead, IncompleteMapsEndTheProgram) {
   // Rows of 73 numbers over five lines, as global maps write them: the
   // report names the line of the bad number itself, the first of its line or
   // one in the middle, in a later row of a later map.
+  // A plain whole number beyond the field is found there too.
   const IonexText global = GlobalMaps();
-  for (int column : {40, 48}) {
+  struct InRow {
+    int column;
+    const char* field;
+    const char* why;
+  };
+  const InRow inRows[] = {
+      {40, "  x12", " holds text where a number of TEC map 2 of 2 is expected"},
+      {48, "  x12", " holds text where a number of TEC map 2 of 2 is expected"},
+      {40, " 100000", " holds a value of TEC map 2 of 2 outside -9999 to 99999, which its field of five characters "
+                      "cannot hold"},
+      {53, " 12345678", " holds a value of TEC map 2 of 2 outside -9999 to 99999, which its field of five "
+                        "characters cannot hold"},
+  };
+  for (const InRow& c : inRows) {
     std::string text = global.Text();
     size_t row = text.find("START OF TEC MAP", text.find("START OF TEC MAP") + 1);
     for (int r = 0; r <= 3; ++r) row = text.find("LAT/LON1/LON2/DLON/H", row + 1);
     size_t at = text.find('\n', row) + 1;
-    for (int line = 0; line < column / 16; ++line) at = text.find('\n', at) + 1;
-    at += 5 * (column % 16);
-    text.replace(at, 5, "  x12");
-    SCOPED_TRACE("column " + std::to_string(column));
+    for (int line = 0; line < c.column / 16; ++line) at = text.find('\n', at) + 1;
+    at += 5 * (c.column % 16);
+    text.replace(at, 5, c.field);
+    SCOPED_TRACE("column " + std::to_string(c.column) + ": " + c.field);
     auto r = RunInChild([&] {
       IONEXHeader hd;
       IONEXData data(hd);
       Load(hd, data, text);
     });
-    EXPECT_PROCESS(r, "",
-                   Error("IONEX maps are incomplete: line " + LineOf(text, at) +
-                         " holds text where a number of TEC map 2 of 2 is expected!!!"),
-                   1);
+    EXPECT_PROCESS(r, "", Error("IONEX maps are incomplete: line " + LineOf(text, at) + c.why + "!!!"), 1);
   }
   // An EXPONENT line inside a map is taken for the first row's header, and
   // the text of the real header line ends the reading.

@@ -412,14 +412,6 @@ std::string FlatMaps(int tec, int rms, int exponent) {
   return text.Text();
 }
 
-// Flat maps of `tec` under EXPONENT 1 whose RMS, 7e4931 once scaled, lies
-// beyond the range of long double.
-std::string MapsOfInfiniteRms(int tec) {
-  std::string text = FlatMaps(tec, 77777, 1);
-  for (size_t at = text.find("77777"); at != std::string::npos; at = text.find("77777", at))
-    text.replace(at, 5, " 7e4931");
-  return text;
-}
 
 }  // namespace
 
@@ -434,7 +426,6 @@ TEST(SkyLagTable, DelayThatIsNotFiniteEndsTheRow) {
   skylagtest::IonexText below;
   below.hgt1 = below.hgt2 = -6371;  // the layer at the centre of the Earth
   d.Write("core0950.19i", below.Text());
-  d.Write("rms0950.19i", MapsOfInfiniteRms(20));
   struct NotFiniteCase {
     std::vector<std::string> args;
     std::string out, message;
@@ -444,8 +435,6 @@ TEST(SkyLagTable, DelayThatIsNotFiniteEndsTheRow) {
        "KLOBUCHAR DELAY AT SECOND OF DAY 46800.0 IS INFINITE!"},
       {{"-icore0950.19i", "-c", "-f0", "-l0"}, " 2019.2575342    58578     0.0",
        "IONEX DELAY AT SECOND OF DAY 0.0 IS NOT A NUMBER!"},
-      {{"-irms0950.19i", "-c", "-f0", "-l0", "-ut"}, " 2019.2575342    58578     0.0        200.000",
-       "IONEX DELAY RMS AT SECOND OF DAY 0.0 IS NOT A NUMBER!"},  // nodes of weight 0 times infinity
   };
   for (const NotFiniteCase& c : cases) EXPECT_PROCESS(SkyLag(c.args, d.dir.string()), c.out, Error(c.message), 1);
 }
@@ -558,11 +547,6 @@ TEST(SkyLagTable, ValueBelowZeroIsWarnedOfBeforeTheErrorThatStopsTheTable) {
                       rows + BelowZero("IONEX DELAY AT SECOND OF DAY 21000.0") + " 2019.2582667    58578 23100.0" +
                           Error("SECONDS OF DAY FOR IONOSPHERE DELAY INPROPER [iT1]!"),
                       1);
-  EXPECT_PROCESS(SkyLag({"-inegnan0950.19i", "-f0", "-l0", "-c", "-ut"}, d.dir.string()),
-                 kMapsMidnight + "          0.000",
-                 BelowZero("IONEX DELAY AT SECOND OF DAY 0.0") +
-                     Error("IONEX DELAY RMS AT SECOND OF DAY 0.0 IS NOT A NUMBER!"),
-                 1);
   // The IONEX library's own report ends the row: the RMS map has no value at
   // a node that the row needs. The warning stands before that report too,
   // after the half row where both streams share one file.

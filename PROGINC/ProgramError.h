@@ -40,9 +40,12 @@ inline void ProgramWarningCout(const char* prog, const char* warn) {
   programerrordetail::WriteWarning(std::cout, prog, warn);
 }
 
-// The held warning is written by WriteHeldProgramWarning or, where an error
-// ends the run first, ahead of that error's report: whichever part of the
-// system finds the error, the warning is not lost. A later hold replaces it.
+// The held warning is written by WriteHeldProgramWarning or, where
+// ProgramError or ProgramErrorCout ends the run first, ahead of that
+// report. The class reports of the epoch types, of matrix and of the TEC
+// array end the run without it: they stand apart from this library. In a
+// table row they cannot follow the one hold, the below-0 warning of the
+// row's delay, since its RMS reads the same cells. A later hold replaces it.
 inline void HoldProgramWarning(const char* prog, std::string warn) {
   programerrordetail::held = {prog, std::move(warn)};
 }

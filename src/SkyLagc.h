@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "GNSS/GPSws.h"
@@ -65,12 +66,12 @@ class SkyLagc {
   void Echo(const char* label, T& value);
   void PrintSeparator();
   void PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long double secOfDay, long double beta);
-  void PrintModelColumns(TableWriter& table, long double secOfDay, long double beta);
-  void CheckFinite(long double value, const char* what, long double secOfDay);
-  [[noreturn]] void NotFinite(long double value, const char* what, long double secOfDay);
-  void KeepNotBelowZero(long double& value, const char* what, long double secOfDay);
-  void NoteBelowZero(const char* what, long double secOfDay);
-  static std::string AtSecond(const char* what, long double secOfDay);
+  void PrintModelColumns(TableWriter& table, long double secOfDay, long double shown, long double beta);
+  void CheckFinite(long double value, const char* what, long double shown);
+  [[noreturn]] void NotFinite(long double value, const char* what, long double shown);
+  void KeepNotBelowZero(long double& value, const char* what, long double shown);
+  void NoteBelowZero(const char* what, long double shown);
+  static std::string AtSecond(const char* what, long double shown);
 
   IonKlobuchar IonK;
   IonKlobuchar::PiercePoint klobucharPoint;
@@ -499,7 +500,7 @@ inline void SkyLagc::PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long doubl
     table.Stream() << dt << "   ";
     table.Stream() << m;
   }
-  PrintModelColumns(table, secOfDay, beta);
+  PrintModelColumns(table, secOfDay, m.GetSecond(), beta);
   table.Text("\n", 1);
   // After the row, so that where standard error and standard output share
   // one file the warning does not split the row it speaks of. An error that
@@ -507,12 +508,14 @@ inline void SkyLagc::PrintRow(TableWriter& table, ymdhms& dt, mjd& m, long doubl
   WriteHeldProgramWarning();
 }
 
-// beta is the geocentric latitude, which only the IONEX model takes.
-inline void SkyLagc::PrintModelColumns(TableWriter& table, long double secOfDay, long double beta) {
+// beta is the geocentric latitude, which only the IONEX model takes; `shown`
+// is the row's MJD second, by which the reports name the row.
+inline void SkyLagc::PrintModelColumns(TableWriter& table, long double secOfDay, long double shown,
+                                       long double beta) {
   if (IonType == KLOBUCHART) {
     // The Klobuchar model takes the geodetic latitude (in klobucharPoint).
     const double lag = IonK.CalcSkyLag(klobucharPoint, static_cast<double>(secOfDay));
-    CheckFinite(lag, "KLOBUCHAR DELAY", secOfDay);
+    CheckFinite(lag, "KLOBUCHAR DELAY", shown);
     table.Column(lag, 15, 3);
     return;
   }
@@ -520,12 +523,12 @@ inline void SkyLagc::PrintModelColumns(TableWriter& table, long double secOfDay,
   // delay writes on standard output is not padded to the column.
   int tecMaps = 0, rmsMaps = 1;
   long double lag = IonI.CalcSkyLag(secOfDay, beta, la, elev, IonUnit, IonProc, tecMaps);
-  CheckFinite(lag, "IONEX DELAY", secOfDay);
-  KeepNotBelowZero(lag, "IONEX DELAY", secOfDay);
+  CheckFinite(lag, "IONEX DELAY", shown);
+  KeepNotBelowZero(lag, "IONEX DELAY", shown);
   table.Column(lag, 15, 3);
   long double sig = IonI.CalcSkyLag(secOfDay, beta, la, elev, IonUnit, IonProc, rmsMaps);
-  CheckFinite(sig, "IONEX DELAY RMS", secOfDay);
-  KeepNotBelowZero(sig, "IONEX DELAY RMS", secOfDay);
+  CheckFinite(sig, "IONEX DELAY RMS", shown);
+  KeepNotBelowZero(sig, "IONEX DELAY RMS", shown);
   table.Column(sig, 12, 3);
 }
 
@@ -534,13 +537,13 @@ inline void SkyLagc::PrintModelColumns(TableWriter& table, long double secOfDay,
 // delay, and a row of nan or inf would be read as one. The test stays in the
 // row's code and the report is apart: a call per value took 17 instructions
 // a row.
-inline void SkyLagc::CheckFinite(long double value, const char* what, long double secOfDay) {
-  if (!std::isfinite(value)) NotFinite(value, what, secOfDay);
+inline void SkyLagc::CheckFinite(long double value, const char* what, long double shown) {
+  if (!std::isfinite(value)) NotFinite(value, what, shown);
 }
 
-inline void SkyLagc::NotFinite(long double value, const char* what, long double secOfDay) {
+inline void SkyLagc::NotFinite(long double value, const char* what, long double shown) {
   const std::string message =
-      AtSecond(what, secOfDay) + " IS " + (std::isnan(value) ? "NOT A NUMBER" : "INFINITE") + "!";
+      AtSecond(what, shown) + " IS " + (std::isnan(value) ? "NOT A NUMBER" : "INFINITE") + "!";
   ProgramError("SkyLag", message.c_str());
 }
 
@@ -549,21 +552,28 @@ inline void SkyLagc::NotFinite(long double value, const char* what, long double 
 // map or after the last) and where a file's maps hold them. They are written
 // as 0, and so is -0, which would print as -0.000; the model itself keeps
 // its extrapolation. Only values already known to be finite come here.
-inline void SkyLagc::KeepNotBelowZero(long double& value, const char* what, long double secOfDay) {
+inline void SkyLagc::KeepNotBelowZero(long double& value, const char* what, long double shown) {
   if (value > 0) return;
-  if (value < 0 && !belowZeroSeen) NoteBelowZero(what, secOfDay);
+  if (value < 0 && !belowZeroSeen) NoteBelowZero(what, shown);
   value = 0;
 }
 
-inline void SkyLagc::NoteBelowZero(const char* what, long double secOfDay) {
+inline void SkyLagc::NoteBelowZero(const char* what, long double shown) {
   belowZeroSeen = true;
   HoldProgramWarning("SkyLag",
-                     AtSecond(what, secOfDay) + " IS BELOW 0 [written as 0, as is every later value below 0]");
+                     AtSecond(what, shown) + " IS BELOW 0 [written as 0, as is every later value below 0]");
 }
 
-// "IONEX DELAY AT SECOND OF DAY 43200.0": the value a report speaks of.
-inline std::string SkyLagc::AtSecond(const char* what, long double secOfDay) {
-  char second[32];
-  std::snprintf(second, sizeof second, "%.1f", static_cast<double>(secOfDay));
-  return std::string(what) + " AT SECOND OF DAY " + second;
+// "IONEX DELAY AT SECOND OF DAY 43200.0": the value a report speaks of, and
+// the row's MJD second as the row's column writes it, by the same writer,
+// so that a search of the table for it finds the row. (Rounded apart, a
+// second that lies on a tie in double but just past it in long double,
+// such as a -#47 day's 64799.25000000000002, came out a tenth apart.)
+inline std::string SkyLagc::AtSecond(const char* what, long double shown) {
+  std::ostringstream second;
+  {
+    TableWriter column(second);
+    column.Fixed(shown, 0, 1);
+  }
+  return std::string(what) + " AT SECOND OF DAY " + second.str();
 }

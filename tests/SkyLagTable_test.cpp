@@ -515,12 +515,40 @@ TEST(SkyLagTable, IonexValueBelowZeroIsWrittenAsZeroWithOneWarning) {
   }
 }
 
+// The warning names its row by the MJD second as the row writes it. A day
+// in 48 rows puts row 36 at 64799.25 in double, a tie that rounds down to
+// 64799.2, and on x86-64 at 64799.25000000000002 in long double, which the
+// row writes as 64799.3: the maps fall below 0 first in that row, on the
+// way from the map of 16:00 to the one of 18:00.
+TEST(SkyLagTable, BelowZeroWarningNamesTheSecondThatItsRowShows) {
+  ScratchDir d("table");
+  skylagtest::IonexText text;
+  text.nMaps = 13;
+  text.tec = [](int m, int, int) { return m == 9 ? -20 : 100; };
+  d.Write("tie0950.19i", text.Text());
+  const std::vector<long double> seconds = StepSeconds(0, 86399, 47);
+  ASSERT_GT(seconds.size(), 36u);
+  std::ostringstream second;
+  second << std::fixed << std::setprecision(1) << seconds[36];
+  for (const char* method : {"-p2", "-p3"}) {
+    SCOPED_TRACE(method);
+    const skylagtest::ProcessResult r = SkyLag({"-itie0950.19i", "-f0", "-l0", "-c", "-#47", method}, d.dir.string());
+    EXPECT_EQ(r.err, BelowZero("IONEX DELAY AT SECOND OF DAY " + second.str()));
+    EXPECT_EQ(r.status, 0);
+    std::istringstream rows(r.out);
+    std::string row;
+    int k = 0;
+    while (std::getline(rows, row) && row.substr(30, 15) != "          0.000") k++;
+    EXPECT_EQ(k, 36) << row;
+    EXPECT_EQ(row.substr(22, 8), std::string(8 - second.str().size(), ' ') + second.str()) << row;
+  }
+}
+
 // A run that a later value stops has warned of the value below 0 first, in
 // its row or in an earlier one.
 TEST(SkyLagTable, ValueBelowZeroIsWarnedOfBeforeTheErrorThatStopsTheTable) {
   ScratchDir d("table");
   WriteFallingMaps(d);
-  d.Write("negnan0950.19i", MapsOfInfiniteRms(-50));  // -500 TECU
   // The maps end at 04:00. Every 2100 s from 00:00 the delay falls by 0.710 m
   // (40 TECU less 15 TECU a map interval), below 0 after 18900 s; 23100 s
   // lies too far past the last map.

@@ -96,6 +96,12 @@ inline constexpr Label kLabels[] = {
     {"END OF HEADER", Record::EndOfHeader},
 };
 
+inline const char* LabelOf(Record record) {
+  for (const Label& label : kLabels)
+    if (label.record == record) return label.text;
+  return "";
+}
+
 inline Record RecordOf(const char* line) {
   for (const Label& label : kLabels)
     if (Holds(line, label.text)) return label.record;
@@ -218,6 +224,18 @@ class IONEXHeader {
     ProgramError("SkyLag", ("IONEX header" + Of() + " is incomplete: " + reason + "!!!").c_str());
   }
 
+  // The leading integer of a record's line. One beyond int is refused: held
+  // at the edge, it would read as an INTERVAL of 68 years or as 2147483647
+  // maps, and wrapped round (4294967298 as 2) as a plausible count.
+  int RecordInt(const char* line, ionexheaderdetail::Record record) const {
+    const long long value = std::strtoll(line, nullptr, 10);
+    if (value < INT_MIN || value > INT_MAX)
+      ProgramError("SkyLag", ("IONEX header" + Of() + " is not usable: line " + std::to_string(lines) + " (\"" +
+                              ionexheaderdetail::LabelOf(record) + "\") holds a number beyond the range of int!!!")
+                                 .c_str());
+    return static_cast<int>(value);
+  }
+
   void Warn(const char* line) const {
     const std::string text = std::string(std::strlen(line) > 60 ? line + 60 : "") + " -> UNKNOWN HEADER LABEL";
     ProgramWarning("IONEXHeader", text.c_str());
@@ -239,16 +257,16 @@ class IONEXHeader {
         ParseEpoch(line, work);
         lastEph = ymdhms2mjd(work);
         break;
-      case Record::Interval: interval = LeadingInt(line); break;
-      case Record::MapCount: nMaps = LeadingInt(line); break;
+      case Record::Interval: interval = RecordInt(line, Record::Interval); break;
+      case Record::MapCount: nMaps = RecordInt(line, Record::MapCount); break;
       case Record::MappingFunction: substr(line, 2, 4, MapFun); break;
       case Record::ElevationCutoff: ElevCutOff = Single(LeadingNumber(line)); break;
       case Record::BaseRadius: BaseR = LeadingNumber(line); break;
-      case Record::MapDimension: MapDim = static_cast<short>(LeadingInt(line)); break;
+      case Record::MapDimension: MapDim = static_cast<short>(RecordInt(line, Record::MapDimension)); break;
       case Record::Heights: ParsePositionPar(line, hgt1, hgt2, dhgt); break;
       case Record::Latitudes: ParsePositionPar(line, lat1, lat2, dlat); break;
       case Record::Longitudes: ParsePositionPar(line, lon1, lon2, dlon); break;
-      case Record::Exponent: exponent = LeadingInt(line); break;
+      case Record::Exponent: exponent = RecordInt(line, Record::Exponent); break;
       case Record::Observables: substr(line, 0, 60, ObsUsed); break;
       case Record::StationCount:
       case Record::SatelliteCount:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -321,6 +322,52 @@ TEST(IONEXHeaderRead, IncompleteHeaderEndsTheProgram) {
     Read(hd, cases[0].text);
   });
   EXPECT_PROCESS(r, "", Error("IONEX header is incomplete: " + cases[0].reason + "!!!"), 1);
+}
+
+// A count, interval or exponent beyond int is no number of the file: held at
+// the edge, or wrapped round (4294967298 maps as 2, an INTERVAL of
+// 4294974496 s as 7200), it would read as one that looks plausible.
+TEST(IONEXHeaderRead, IntegerBeyondIntIsRefused) {
+  struct BeyondCase {
+    const char* value;
+    const char* label;
+  };
+  const BeyondCase cases[] = {
+      {"4294967298", "# OF MAPS IN FILE"},
+      {"4294974496", "INTERVAL"},
+      {"2147483648", "INTERVAL"},
+      {"-2147483649", "EXPONENT"},
+      {"99999999999999999999", "MAP DIMENSION"},
+  };
+  IonexText g;
+  g.nMaps = 2;
+  for (const BeyondCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    // The maps' header has no MAP DIMENSION line: it is added.
+    const std::string text = g.Text().find(c.label) != std::string::npos
+                                 ? ReplaceLine(g.Text(), c.label, Rec(c.value, c.label))
+                                 : InsertBefore(g.Text(), "EXPONENT", Rec(c.value, c.label));
+    auto r = RunInChild([&] {
+      IONEXHeader hd;
+      IONEXData data(hd);
+      Load(hd, data, text);
+    });
+    const auto before = text.begin() + static_cast<long>(text.find(c.label));
+    const std::string line = std::to_string(std::count(text.begin(), before, '\n') + 1);
+    EXPECT_PROCESS(r, "",
+                   Error("IONEX header is not usable: line " + line + " (\"" + c.label +
+                         "\") holds a number beyond the range of int!!!"),
+                   1);
+  }
+  // The edges of int are read: 2147483647 maps are more than the file holds.
+  const std::string edge = ReplaceLine(g.Text(), "# OF MAPS IN FILE", Rec("2147483647", "# OF MAPS IN FILE"));
+  auto r = RunInChild([&] {
+    IONEXHeader hd;
+    IONEXData data(hd);
+    Load(hd, data, edge);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("hold more values than the"), std::string::npos) << r.err;
 }
 
 TEST(IONEXHeaderRead, WithoutABiasBlockTheHeaderEndsAtItsLastLine) {

@@ -214,6 +214,12 @@ TEST(SkyLagTable, FixedTimeGivesOneRowWhateverTheSpan) {
   s.fixedTime = "46800.0";
   EXPECT_PROCESS(SkyLag({"-i" + kNav, "-t13:00:00", "-s2017-01-01-06:00:00", "-z2017-01-01-18:00:00", "-#4"}),
                  Table(s, " 2017.0014840    57754 46800.0          4.499\n"), "", 0);
+  // The time is of the reference day, even where -s names another day.
+  s.start = " 2017-01-05 06:00:00.0  [MANUALY SET]";
+  s.end = " 2017-01-05 06:00:00.0  [DEFAULT VALUES]";
+  s.delays = "0";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-t13:00:00", "-s2017-01-05-06:00:00"}),
+                 Table(s, " 2017.0014840    57754 46800.0          4.499\n"), "", 0);
   // 24:00:00 is second 0 of the next day.
   s = NavSettings();
   s.fixedTime = "86400.0";

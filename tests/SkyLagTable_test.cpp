@@ -364,6 +364,12 @@ TEST(SkyLagTable, ExampleFilesReadAsTheReadmeShows) {
   const std::string examples = std::string(SKYLAG_TEST_DATA) + "/../../examples";
   EXPECT_PROCESS(SkyLag({"-iexmp0010.25i", "-t13:00:00", "-c"}, examples),
                  " 2025.0014840    60676 46800.0          3.079       0.377\n", "", 0);
+  // These maps vary with longitude, so reading them where the Earth has
+  // turned them to (-p3) differs from reading them in place (-p2).
+  EXPECT_PROCESS(SkyLag({"-iexmp0010.25i", "-t13:00:00", "-c", "-p2"}, examples),
+                 " 2025.0014840    60676 46800.0          3.079       0.377\n", "", 0);
+  EXPECT_PROCESS(SkyLag({"-iexmp0010.25i", "-t13:00:00", "-c", "-p3"}, examples),
+                 " 2025.0014840    60676 46800.0          3.188       0.383\n", "", 0);
   EXPECT_PROCESS(SkyLag({"-iexmp0010.25n", "-t13:00:00", "-c"}, examples),
                  " 2025.0014840    60676 46800.0          7.351\n", "", 0);
 }

@@ -159,6 +159,7 @@ TEST(SkyLagOptions, ReferenceDateFromDayOfYearAndTwoDigitYear) {
       {"abcd0010.79n", " 1979-01-01 00:00:00.0", " 1979.0000000    43874     0.0          1.500\n"},
       {"abcd0010.78n", " 2078-01-01 00:00:00.0", " 2078.0000000    80034     0.0          1.500\n"},
       {"abcd3660.16N", " 2016-12-31 00:00:00.0", " 2016.9972678    57753     0.0          1.500\n"},
+      {"0010.17n", " 2017-01-01 00:00:00.0", kNightRow.c_str()},  // the day's digits begin the name
   };
   for (const auto& c : cases) {
     Settings s;

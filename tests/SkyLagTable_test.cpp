@@ -214,6 +214,12 @@ TEST(SkyLagTable, FixedTimeGivesOneRowWhateverTheSpan) {
   s.fixedTime = "46800.0";
   EXPECT_PROCESS(SkyLag({"-i" + kNav, "-t13:00:00", "-s2017-01-01-06:00:00", "-z2017-01-01-18:00:00", "-#4"}),
                  Table(s, " 2017.0014840    57754 46800.0          4.499\n"), "", 0);
+  // The time is of the reference day, even where -s names another day.
+  s.start = " 2017-01-05 06:00:00.0  [MANUALY SET]";
+  s.end = " 2017-01-05 06:00:00.0  [DEFAULT VALUES]";
+  s.delays = "0";
+  EXPECT_PROCESS(SkyLag({"-i" + kNav, "-t13:00:00", "-s2017-01-05-06:00:00"}),
+                 Table(s, " 2017.0014840    57754 46800.0          4.499\n"), "", 0);
   // 24:00:00 is second 0 of the next day.
   s = NavSettings();
   s.fixedTime = "86400.0";
@@ -358,6 +364,12 @@ TEST(SkyLagTable, ExampleFilesReadAsTheReadmeShows) {
   const std::string examples = std::string(SKYLAG_TEST_DATA) + "/../../examples";
   EXPECT_PROCESS(SkyLag({"-iexmp0010.25i", "-t13:00:00", "-c"}, examples),
                  " 2025.0014840    60676 46800.0          3.079       0.377\n", "", 0);
+  // These maps vary with longitude, so reading them where the Earth has
+  // turned them to (-p3) differs from reading them in place (-p2).
+  EXPECT_PROCESS(SkyLag({"-iexmp0010.25i", "-t13:00:00", "-c", "-p2"}, examples),
+                 " 2025.0014840    60676 46800.0          3.079       0.377\n", "", 0);
+  EXPECT_PROCESS(SkyLag({"-iexmp0010.25i", "-t13:00:00", "-c", "-p3"}, examples),
+                 " 2025.0014840    60676 46800.0          3.188       0.383\n", "", 0);
   EXPECT_PROCESS(SkyLag({"-iexmp0010.25n", "-t13:00:00", "-c"}, examples),
                  " 2025.0014840    60676 46800.0          7.351\n", "", 0);
 }

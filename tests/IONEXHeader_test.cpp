@@ -331,18 +331,21 @@ TEST(IONEXHeaderRead, IntegerBeyondIntIsRefused) {
   struct BeyondCase {
     const char* value;
     const char* label;
+    std::string why;  // empty: the number beyond int
   };
   const BeyondCase cases[] = {
-      {"4294967298", "# OF MAPS IN FILE"},
-      {"4294974496", "INTERVAL"},
-      {"2147483648", "INTERVAL"},
-      {"-2147483649", "EXPONENT"},
-      {"99999999999999999999", "MAP DIMENSION"},
+      {"4294967298", "# OF MAPS IN FILE", ""},
+      {"4294974496", "INTERVAL", ""},
+      {"2147483648", "INTERVAL", ""},
+      {"-2147483649", "EXPONENT", ""},
+      {"99999999999999999999", "MAP DIMENSION", ""},
+      // The edge of int is read as it stands.
+      {"-2147483648", "EXPONENT", "IONEX maps cannot be scaled: EXPONENT -2147483648 is out of range"},
   };
   IonexText g;
   g.nMaps = 2;
   for (const BeyondCase& c : cases) {
-    SCOPED_TRACE(c.label);
+    SCOPED_TRACE(std::string(c.label) + " " + c.value);
     // The maps' header has no MAP DIMENSION line: it is added.
     const std::string text = g.Text().find(c.label) != std::string::npos
                                  ? ReplaceLine(g.Text(), c.label, Rec(c.value, c.label))
@@ -354,20 +357,10 @@ TEST(IONEXHeaderRead, IntegerBeyondIntIsRefused) {
     });
     const auto before = text.begin() + static_cast<long>(text.find(c.label));
     const std::string line = std::to_string(std::count(text.begin(), before, '\n') + 1);
-    EXPECT_PROCESS(r, "",
-                   Error("IONEX header is not usable: line " + line + " (\"" + c.label +
-                         "\") holds a number beyond the range of int!!!"),
-                   1);
+    const std::string beyond = "IONEX header is not usable: line " + line + " (\"" + c.label +
+                               "\") holds a number beyond the range of int";
+    EXPECT_PROCESS(r, "", Error((c.why.empty() ? beyond : c.why) + "!!!"), 1);
   }
-  // The edges of int are read: 2147483647 maps are more than the file holds.
-  const std::string edge = ReplaceLine(g.Text(), "# OF MAPS IN FILE", Rec("2147483647", "# OF MAPS IN FILE"));
-  auto r = RunInChild([&] {
-    IONEXHeader hd;
-    IONEXData data(hd);
-    Load(hd, data, edge);
-  });
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("hold more values than the"), std::string::npos) << r.err;
 }
 
 TEST(IONEXHeaderRead, WithoutABiasBlockTheHeaderEndsAtItsLastLine) {

@@ -231,8 +231,8 @@ class IONEXData {
   // The row's longitudes lie side by side in the array (longitude fastest):
   // its first and last elements are taken through the checked accessor and
   // the row is written between them, should the layout say so; otherwise
-  // element by element.
-  // A value beyond even the type is beyond the field too.
+  // element by element. A value beyond even the type is beyond the field
+  // too, and is reported so.
   void ReadRow(numberscanner::NumberScanner& in, TEC& maps, int iEph, int iHgt, int iLat, int columns,
                const numberscanner::ScaledStore& scale, const char* kind) const {
     using numberscanner::Scan;

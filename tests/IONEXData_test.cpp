@@ -227,10 +227,10 @@ TEST(IONEXDataRead, IncompleteMapsEndTheProgram) {
   const size_t bad = good.find("  201  202");
   const size_t secondTec = skylagtest::LineStart(good, Rec("     2", "START OF TEC MAP"));
   const size_t rmsValue = good.find('\n', good.find("LAT/LON1", rms)) + 1;
-  auto Beyond = [](size_t at, const std::string& map) {
-    return [at, map](const std::string& t) {
-      return "line " + LineOf(t, at) + " holds a value of " + map +
-             " outside -9999 to 99999, which its field of five characters cannot hold";
+  const std::string outsideField = " outside -9999 to 99999, which its field of five characters cannot hold";
+  auto Beyond = [&outsideField](size_t at, const std::string& map) {
+    return [at, map, &outsideField](const std::string& t) {
+      return "line " + LineOf(t, at) + " holds a value of " + map + outsideField;
     };
   };
   const Cut cases[] = {
@@ -290,15 +290,15 @@ TEST(IONEXDataRead, IncompleteMapsEndTheProgram) {
   struct InRow {
     int column;
     const char* field;
-    const char* why;
+    std::string why;
   };
+  const std::string text2 = " holds text where a number of TEC map 2 of 2 is expected";
+  const std::string beyond2 = " holds a value of TEC map 2 of 2" + outsideField;
   const InRow inRows[] = {
-      {40, "  x12", " holds text where a number of TEC map 2 of 2 is expected"},
-      {48, "  x12", " holds text where a number of TEC map 2 of 2 is expected"},
-      {40, " 100000", " holds a value of TEC map 2 of 2 outside -9999 to 99999, which its field of five characters "
-                      "cannot hold"},
-      {53, " 12345678", " holds a value of TEC map 2 of 2 outside -9999 to 99999, which its field of five "
-                        "characters cannot hold"},
+      {40, "  x12", text2},
+      {48, "  x12", text2},
+      {40, " 100000", beyond2},
+      {53, " 12345678", beyond2},
   };
   for (const InRow& c : inRows) {
     std::string text = global.Text();

@@ -424,7 +424,6 @@ std::string FlatMaps(int tec, int rms, int exponent) {
   return text.Text();
 }
 
-
 }  // namespace
 
 // A value that is no number is no delay: the row stops before it, as for a
@@ -540,7 +539,7 @@ TEST(SkyLagTable, BelowZeroWarningNamesTheSecondThatItsRowShows) {
   d.Write("tie0950.19i", text.Text());
   const std::vector<long double> seconds = StepSeconds(0, 86399, 47);
   ASSERT_GT(seconds.size(), 36u);
-  std::ostringstream second;
+  std::ostringstream second;  // as the row writes it, without the column's blanks
   second << std::fixed << std::setprecision(1) << seconds[36];
   for (const char* method : {"-p2", "-p3"}) {
     SCOPED_TRACE(method);
@@ -552,7 +551,7 @@ TEST(SkyLagTable, BelowZeroWarningNamesTheSecondThatItsRowShows) {
     int k = 0;
     while (std::getline(rows, row) && row.substr(30, 15) != "          0.000") k++;
     EXPECT_EQ(k, 36) << row;
-    EXPECT_EQ(row.substr(22, 8), std::string(8 - second.str().size(), ' ') + second.str()) << row;
+    EXPECT_EQ(row, WithSecond(row, seconds[36]));
   }
 }
 
